@@ -841,6 +841,41 @@ class MemoWindowTest : public QObject {
         drop_caption ? QString::fromStdString(path) : U("元の題");
     QCOMPARE(target->windowTitle(), expected);
   }
+
+  void OpensWhereItWasStored() {
+    std::unique_ptr<MemoWindows> windows(Windows());
+    const std::string full = Seed("full");
+    const std::string petit = Seed("petit");
+    for (const std::string& n : {full, petit}) {
+      world_->settings.Batch([&](SettingsBatch& b) {
+        b.WriteInteger(n, "Left", 100);
+        b.WriteInteger(n, "Top", 120);
+        b.WriteInteger(n, "Width", 250);
+        b.WriteInteger(n, "Height", 150);
+      });
+    }
+    world_->settings.Batch([&](SettingsBatch& b) {
+      b.WriteBool(petit, "peti", true);
+      b.WriteInteger(petit, "P_Left", 300);
+      b.WriteInteger(petit, "P_Top", 200);
+    });
+    MemoWindow* f = windows->Open(0, full);
+    QCOMPARE(f->frameGeometry().topLeft(), QPoint(100, 120));
+    QCOMPARE(f->size(), QSize(250, 150));
+    MemoWindow* p = windows->Open(0, petit);
+    QVERIFY(p->petit() && p->isVisible());
+    QCOMPARE(p->frameGeometry().topLeft(), QPoint(300, 200));
+    QCOMPARE(p->size(), QSize(16, 16));
+    QVERIFY(p->windowFlags() & Qt::FramelessWindowHint);
+    // Opening the petit form stored nothing over either place.
+    QCOMPARE(world_->settings.ReadInteger(petit, "P_Left", 0), 300);
+    QCOMPARE(world_->settings.ReadInteger(petit, "Top", 0), 120);
+    QCOMPARE(world_->settings.ReadInteger(petit, "Width", 0), 250);
+    // Back to full size at its own stored frame.
+    p->RestoreFromPetit();
+    QCOMPARE(p->frameGeometry().topLeft(), QPoint(100, 120));
+    QCOMPARE(p->size(), QSize(250, 150));
+  }
 };
 
 }  // namespace mirokata

@@ -101,6 +101,12 @@ MemoWindow::MemoWindow(MemoWindowContext context)
   SetSticky(sticky_);
   SetPictureMode(picture_mode_);
   BuildMenu();
+  // Placed before it is first shown, so it never shows elsewhere first.
+  if (petit_) {
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setToolTip(windowTitle());
+  }
+  Place();
 }
 
 MemoWindow::~MemoWindow() = default;
@@ -501,6 +507,11 @@ void MemoWindow::showEvent(QShowEvent* event) {
 }
 
 void MemoWindow::MakePetit() {
+  if (petit_) {
+    // Opened in its petit form: placed already, nothing to store.
+    show();
+    return;
+  }
   Save();
   petit_ = true;
   settings().WriteBool(context_.name, "peti", true);
