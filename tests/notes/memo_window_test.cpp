@@ -217,6 +217,7 @@ class MemoWindowTest : public QObject {
   void PrintingToPdfLeavesTheText() {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
       QSKIP("pdftotext is not installed");
+    world_->clock.Set(2026, 12, 10, 9, 5, 7);
     std::unique_ptr<MemoWindows> windows(Windows());
     MemoWindow* w = windows->Open(0, Seed("printed words"));
     w->SetTitle(U("題"));
@@ -233,7 +234,9 @@ class MemoWindowTest : public QObject {
     QVERIFY(text.waitForFinished(30000));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(out.contains(U("Title:題")), qPrintable(out));
+    // The time of the fake clock; the PDF's text layer splits the date.
     QVERIFY2(out.contains(U("Print:")), qPrintable(out));
+    QVERIFY2(out.contains(U(") 09:05:07")), qPrintable(out));
     QVERIFY2(out.contains(U("printed words")), qPrintable(out));
   }
 

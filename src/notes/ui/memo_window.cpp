@@ -4,12 +4,10 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -20,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/date_pattern.h"
 #include "base/exit_roles.h"
 #include "notes/diary_store.h"
 #include "notes/memo_store.h"
@@ -406,16 +405,15 @@ void MemoWindow::PastePicture() {
 }
 
 void MemoWindow::PrintTo(QPrinter& printer) {
-  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-  const QDateTime now = QDateTime::currentDateTime();
+  std::string when;
+  if (context_.services.clock) {
+    when = FormatDatePattern(R"p(yyyy/mm/dd "("aaa")" hh:nn:ss)p",
+                             context_.services.clock->Now());
+  }
   printer.setDocName(windowTitle());
-  PrintDocumentCopy(
-      *editor_->document(), printer,
-      {U("Title:") + windowTitle(),
-       U("Print:") + now.toString("yyyy/MM/dd") + "(" +
-           japanese.dayName(now.date().dayOfWeek(), QLocale::ShortFormat) +
-           ")" + now.toString("hh:mm:ss"),
-       QString()});
+  PrintDocumentCopy(*editor_->document(), printer,
+                    {U("Title:") + windowTitle(),
+                     U("Print:") + QString::fromStdString(when), QString()});
 }
 
 bool MemoWindow::Save() {
