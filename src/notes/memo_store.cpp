@@ -77,6 +77,18 @@ MemoCategory ReadMemoCategory(const SettingsReader& settings, int category) {
   return result;
 }
 
+std::optional<int> FindMemoCategory(const SettingsReader& settings,
+                                    std::string_view memo_name) {
+  const std::optional<int> number = MemoNumberOf(memo_name);
+  if (!number) return std::nullopt;
+  for (int c = 0; c < kMemoCategoryCount; ++c) {
+    for (const std::string& key : settings.ListKeys(MemoCategorySection(c))) {
+      if (MemoNumberOf(key) == number) return c;
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<MemoCategory> ReadAllMemoCategories(
     const SettingsReader& settings) {
   std::vector<MemoCategory> all;

@@ -51,6 +51,11 @@ inline std::string MemoName(int number) {
 MemoCategory ReadMemoCategory(const SettingsReader& settings, int category);
 std::vector<MemoCategory> ReadAllMemoCategories(const SettingsReader& settings);
 
+// The category that lists the memo now (the sorting window may have moved
+// it), or nothing when none does.
+std::optional<int> FindMemoCategory(const SettingsReader& settings,
+                                    std::string_view memo_name);
+
 // The memo's file in the memo folder.
 std::string MemoFilePath(const std::string& memo_folder, int number);
 

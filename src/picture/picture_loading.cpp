@@ -1,11 +1,14 @@
 #include "picture/picture_loading.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QPointer>
 #include <memory>
 
 #include "picture/jpeg_jobs.h"
 #include "picture/picture_file.h"
+#include "platform/file_io.h"
 
 namespace mirokata {
 
@@ -64,6 +67,20 @@ int LoadPicture(JpegJobs& jobs, const QString& path, bool fast_preview,
                      [done = std::move(done)](std::optional<IndexedPicture> p) {
                        done(p ? ToQImage(*p) : QImage());
                      });
+}
+
+bool WriteBitmapFile(const QImage& image, const std::string& path) {
+  if (image.isNull() || path.empty()) return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP")) {
+    return false;
+  }
+  return WriteFileAtomic(
+      path,
+      std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+      PublicFileMode());
 }
 
 }  // namespace mirokata

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "picture/jpeg_codec.h"
 
@@ -29,6 +30,10 @@ RgbPicture ToRgbPicture(const QImage& image);
 // 0 when no job was queued.
 int LoadPicture(JpegJobs& jobs, const QString& path, bool fast_preview,
                 QObject* receiver, std::function<void(QImage)> done);
+
+// Writes the picture as a 24-bit bitmap file, atomically and readable by
+// all. False, with nothing changed, for a null picture or a failed write.
+bool WriteBitmapFile(const QImage& image, const std::string& path);
 
 }  // namespace mirokata
 

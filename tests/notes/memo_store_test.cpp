@@ -302,5 +302,19 @@ TEST_F(MemoStoreTest, KillDuringDeletesAndSortingLeavesEachCategoryWhole) {
   EXPECT_GT(deleted_before, 0);  // the children did get to work
 }
 
+TEST_F(MemoStoreTest, AMemoIsFoundInTheCategoryThatListsItNow) {
+  WriteRaw(
+      "[0_Memo]\r\nMemo1=a\r\n../Memo2=x\r\n"
+      "[7_Memo]\r\nmemo2=b\r\nMemo03=y\r\n");
+  SettingsFile file(ini_);
+  EXPECT_EQ(FindMemoCategory(file.Open(), "Memo1"), 0);
+  // Names match in any letter case; hostile or padded keys are no memo.
+  EXPECT_EQ(FindMemoCategory(file.Open(), "Memo2"), 7);
+  EXPECT_EQ(FindMemoCategory(file.Open(), "Memo3"), std::nullopt);
+  EXPECT_EQ(FindMemoCategory(file.Open(), "Memo9"), std::nullopt);
+  EXPECT_EQ(FindMemoCategory(file.Open(), "../Memo2"), std::nullopt);
+}
+
 }  // namespace
+
 }  // namespace mirokata

@@ -45,8 +45,19 @@ std::unique_ptr<MemoWindows> InstallMemos(const Services& services,
     const auto name = CreateMemo(*services.settings, folder, category);
     if (!name) return;
     if (services.messages) services.messages->Beep(MessageKind::kInformation);
-    open->Open(category, *name);
+    open->SelectCategory(category);
+    MemoWindow* made = open->Open(category, *name);
+    if (made && services.settings->ReadBool("Memo", "Caption", false)) {
+      made->EditTitle();
+    }
   };
+  // A window's own memo commands.
+  QObject::connect(
+      open, &MemoWindows::Opened, open, [open, create](MemoWindow* window) {
+        QObject::connect(window, &MemoWindow::NewMemoRequested, open, create);
+        QObject::connect(window, &MemoWindow::CloseAllRequested, open,
+                         &MemoWindows::CloseAll);
+      });
   auto fill = [services, open, create, &host](QMenu* menu) {
     FillMemoMenu(
         menu, services.settings->Open(),
@@ -56,6 +67,7 @@ std::unique_ptr<MemoWindows> InstallMemos(const Services& services,
            if (position < 0 || position >= static_cast<int>(c.memos.size())) {
              return;
            }
+           open->SelectCategory(category);
            open->Open(category, c.memos[position].name,
                       QApplication::keyboardModifiers() & Qt::ShiftModifier);
          },

@@ -1,32 +1,43 @@
 #include "notes/ui/memo_window.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <filesystem>
+#include <memory>
 
+#include "base/date_pattern.h"
 #include "base/exit_roles.h"
+#include "notes/diary_store.h"
 #include "notes/memo_store.h"
+#include "notes/ui/memo_title_dialog.h"
 #include "picture/jpeg_jobs.h"
 #include "picture/picture_loading.h"
+#include "picture/wallpaper_task.h"
+#include "platform/desktop/wallpaper.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
 #include "platform/sound_cues.h"
+#include "platform/text_codec.h"
+#include "richtext/ui/find_replace_dialog.h"
 #include "richtext/ui/print_copy.h"
 #include "richtext/ui/rich_text_editor.h"
+#include "richtext/ui/rich_text_pane.h"
+#include "richtext/ui/rich_text_tool_bar.h"
+#include "richtext/ui/ruler_widget.h"
+#include "widgets/picture_chooser_dialog.h"
 
 namespace mirokata {
 namespace {
@@ -55,7 +66,8 @@ MemoWindow::MemoWindow(MemoWindowContext context)
       s.ReadString(MemoCategorySection(context_.category), n, n)));
   setAccessibleName(windowTitle());
 
-  editor_ = new RichTextEditor(this);
+  pane_ = new RichTextPane(context_.services.settings, this);
+  editor_ = pane_->editor();
   editor_->setAccessibleName(U("メモ"));
   editor_->setLineWrapMode(QTextEdit::NoWrap);
   editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -72,7 +84,8 @@ MemoWindow::MemoWindow(MemoWindowContext context)
   picture_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(editor_);
+  layout->setSpacing(0);
+  layout->addWidget(pane_);
   layout->addWidget(picture_);
 
   const MemoColors colors = MemoColorsOf(s, n);
@@ -87,6 +100,12 @@ MemoWindow::MemoWindow(MemoWindowContext context)
   SetSticky(sticky_);
   SetPictureMode(picture_mode_);
   BuildMenu();
+  // Placed before it is first shown, so it never shows elsewhere first.
+  if (petit_) {
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setToolTip(windowTitle());
+  }
+  Place();
 }
 
 MemoWindow::~MemoWindow() = default;
@@ -156,26 +175,28 @@ void MemoWindow::BuildMenu() {
   QMenu* text = menu_->addMenu(U("テキスト"));
   text->menuAction()->setObjectName(U("テキスト"));
   QMenu* basic = text->addMenu(U("基本属性の設定"));
-  connect(Add(basic, "背景色"), &QAction::triggered, this, [this] {
-    const QColor c = QColorDialog::getColor(back_, this);
-    if (c.isValid()) SetBackColor(c);
-  });
-  connect(Add(basic, "基本のフォント色"), &QAction::triggered, this, [this] {
-    const QColor c = QColorDialog::getColor(font_, this);
-    if (c.isValid()) SetFontColor(c);
-  });
+  connect(Add(basic, "背景色"), &QAction::triggered, this,
+          &MemoWindow::ChooseBackColor);
+  connect(Add(basic, "基本のフォント色"), &QAction::triggered, this,
+          &MemoWindow::ChooseFontColor);
   QMenu* work = text->addMenu(U("操作"));
   work->menuAction()->setObjectName(U("操作"));
-  Add(work, "検索", QKeySequence(Qt::CTRL | Qt::Key_F));
-  Add(work, "置換", QKeySequence(Qt::CTRL | Qt::Key_R));
-  Add(work, "印刷", QKeySequence(Qt::CTRL | Qt::Key_P));
-  Add(text, "名前を付けて保存");
+  connect(Add(work, "検索", QKeySequence(Qt::CTRL | Qt::Key_F)),
+          &QAction::triggered, this, &MemoWindow::OpenFind);
+  connect(Add(work, "置換", QKeySequence(Qt::CTRL | Qt::Key_R)),
+          &QAction::triggered, this, &MemoWindow::OpenReplace);
+  connect(Add(work, "印刷", QKeySequence(Qt::CTRL | Qt::Key_P)),
+          &QAction::triggered, this, &MemoWindow::Print);
+  connect(Add(text, "名前を付けて保存"), &QAction::triggered, this,
+          &MemoWindow::AskSaveTextAs);
   QAction* text_load = text->addAction(U("ファイルの読みこみ"));
   text_load->setObjectName("text_load");
+  connect(text_load, &QAction::triggered, this, &MemoWindow::AskLoadText);
 
   QMenu* pic = menu_->addMenu(U("画像メモ"));
   pic->menuAction()->setObjectName(U("画像メモ"));
-  Add(pic, "窓を画像サイズに合わせる");
+  connect(Add(pic, "窓を画像サイズに合わせる"), &QAction::triggered, this,
+          &MemoWindow::FitWindowToPicture);
   QAction* stretch = Add(pic, "画像を窓サイズに合わせる");
   stretch->setCheckable(true);
   stretch->setChecked(stretch_);
@@ -185,10 +206,15 @@ void MemoWindow::BuildMenu() {
   });
   QMenu* save_as = pic->addMenu(U("別名で保存"));
   save_as->menuAction()->setObjectName(U("別名で保存"));
-  Add(save_as, "JPG（256色）");
-  Add(save_as, "BMP");
-  Add(pic, "壁紙として保存");
-  pic->addAction(U("ファイルの読みこみ"))->setObjectName("picture_load");
+  connect(Add(save_as, "JPG（256色）"), &QAction::triggered, this,
+          [this] { AskSavePictureAs(true); });
+  connect(Add(save_as, "BMP"), &QAction::triggered, this,
+          [this] { AskSavePictureAs(false); });
+  connect(Add(pic, "壁紙として保存"), &QAction::triggered, this,
+          &MemoWindow::AskSaveWallpaper);
+  QAction* picture_load = pic->addAction(U("ファイルの読みこみ"));
+  picture_load->setObjectName("picture_load");
+  connect(picture_load, &QAction::triggered, this, &MemoWindow::ChoosePicture);
 
   QMenu* mode = menu_->addMenu(U("動作モード"));
   QAction* as_text = Add(mode, "テキスト", Qt::Key_F1);
@@ -199,28 +225,20 @@ void MemoWindow::BuildMenu() {
   as_pic->setObjectName("mode_picture");
   connect(as_pic, &QAction::triggered, this, [this] { SetPictureMode(true); });
   connect(Add(menu_, "題名の変更"), &QAction::triggered, this,
-          &MemoWindow::TitleEditRequested);
+          &MemoWindow::EditTitle);
   QMenu* ops = menu_->addMenu(U("メモの操作"));
   connect(Add(ops, "新しいメモを開く"), &QAction::triggered, this,
           [this] { emit NewMemoRequested(context_.category); });
   connect(Add(ops, "このメモを削除"), &QAction::triggered, this,
-          &MemoWindow::DeleteRequested);
+          &MemoWindow::AskDelete);
   connect(Add(menu_, "全てのメモを閉じる"), &QAction::triggered, this,
           &MemoWindow::CloseAllRequested);
   connect(Add(menu_, "閉じる"), &QAction::triggered, this, &QWidget::close);
-
-  connect(FindAction(U("印刷")), &QAction::triggered, this, [this] {
-    QPrinter printer;
-    PrintTo(printer);
-  });
 }
 
 void MemoWindow::UpdateMenu() {
   const bool pic = picture_mode_;
-  const bool file = !image_.isNull() ||
-                    QFileInfo(QString::fromStdString(settings().ReadString(
-                                  context_.name, "BmpFile", "")))
-                        .isFile();
+  const bool file = PictureFileExists();
   FindAction(U("画像メモ"))->setVisible(pic);
   FindAction(U("テキスト"))->setVisible(!pic);
   FindAction(U("やり直し(&U)"))->setEnabled(!pic);
@@ -285,25 +303,45 @@ void MemoWindow::contextMenuEvent(QContextMenuEvent* event) {
 void MemoWindow::SetPictureMode(bool picture) {
   picture_mode_ = picture;
   settings().WriteInteger(context_.name, "Kind", picture ? 1 : 0);
-  editor_->setVisible(!picture);
-  picture_->setVisible(picture);
+  ShowTextParts();
   if (picture) LoadPictureFile();
+}
+
+void MemoWindow::ShowTextParts() {
+  // The tool bar and ruler only where the text can be formatted.
+  pane_->setVisible(!picture_mode_ && !petit_);
+  picture_->setVisible(picture_mode_ && !petit_);
+  pane_->tool_bar()->setVisible(!sticky_);
+  pane_->ruler()->setVisible(!sticky_);
 }
 
 void MemoWindow::SetSticky(bool sticky) {
   sticky_ = sticky;
-  editor_->setReadOnly(sticky);
+  pane_->SetReadOnly(sticky);
   editor_->setFrameShape(sticky ? QFrame::NoFrame : QFrame::StyledPanel);
+  ShowTextParts();
   if (!sticky) editor_->setFocus();
   settings().WriteBool(context_.name, "ReadOnly", sticky);
 }
 
 void MemoWindow::SetTitle(const QString& title) {
+  RefreshCategory();
   setWindowTitle(title);
   setAccessibleName(title);
-  settings().WriteString(MemoCategorySection(context_.category), context_.name,
-                         title.toStdString());
+  if (petit_) setToolTip(title);
+  title_changed_ = true;
+  if (!deleted_) {
+    settings().WriteString(MemoCategorySection(context_.category),
+                           context_.name, title.toStdString());
+  }
   emit TitleChanged();
+}
+
+void MemoWindow::RefreshCategory() {
+  // The sorting window may have moved the memo since it opened.
+  if (auto now = FindMemoCategory(settings().Open(), context_.name)) {
+    context_.category = *now;
+  }
 }
 
 void MemoWindow::SetBackColor(const QColor& color) {
@@ -363,26 +401,19 @@ void MemoWindow::PastePicture() {
     return;
   }
   if (!bitmap) return;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
-  written(WriteFileAtomic(path,
-                          std::string_view(bytes.constData(), bytes.size()),
-                          PublicFileMode()));
+  written(WriteBitmapFile(image, path));
 }
 
 void MemoWindow::PrintTo(QPrinter& printer) {
-  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-  const QDateTime now = QDateTime::currentDateTime();
+  std::string when;
+  if (context_.services.clock) {
+    when = FormatDatePattern(R"p(yyyy/mm/dd "("aaa")" hh:nn:ss)p",
+                             context_.services.clock->Now());
+  }
   printer.setDocName(windowTitle());
-  PrintDocumentCopy(
-      *editor_->document(), printer,
-      {U("Title:") + windowTitle(),
-       U("Print:") + now.toString("yyyy/MM/dd") + "(" +
-           japanese.dayName(now.date().dayOfWeek(), QLocale::ShortFormat) +
-           ")" + now.toString("hh:mm:ss"),
-       QString()});
+  PrintDocumentCopy(*editor_->document(), printer,
+                    {U("Title:") + windowTitle(),
+                     U("Print:") + QString::fromStdString(when), QString()});
 }
 
 bool MemoWindow::Save() {
@@ -399,6 +430,7 @@ bool MemoWindow::Save() {
       file_known_ = true;
     }
   }
+  RefreshCategory();
   const SettingsReader s = settings().Open();
   const std::string& n = context_.name;
   const std::string section = MemoCategorySection(context_.category);
@@ -473,13 +505,17 @@ void MemoWindow::showEvent(QShowEvent* event) {
 }
 
 void MemoWindow::MakePetit() {
+  if (petit_) {
+    // Opened in its petit form: placed already, nothing to store.
+    show();
+    return;
+  }
   Save();
   petit_ = true;
   settings().WriteBool(context_.name, "peti", true);
   hide();
   setWindowFlag(Qt::FramelessWindowHint, true);
-  editor_->hide();
-  picture_->hide();
+  ShowTextParts();
   setToolTip(windowTitle());
   Place();
   show();
@@ -506,6 +542,7 @@ void MemoWindow::RestoreFromPetit() {
   }
   SetPictureMode(picture_mode_);
   show();
+  activateWindow();
 }
 
 void MemoWindow::StartMove() {
@@ -536,6 +573,11 @@ bool MemoWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MemoWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+      !deleted_) {
+    RefreshCategory();
+    emit Activated(context_.category);
+  }
   if (event->type() == QEvent::WindowStateChange &&
       (windowState() & Qt::WindowMinimized)) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -628,6 +670,312 @@ void MemoWindow::dropEvent(QDropEvent* event) {
         if (auto accepted = AcceptedDrop(paths)) emit FilesDropped(*accepted);
       },
       Qt::QueuedConnection);
+}
+
+void MemoWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!petit_) return;
+  // The petit square: a note on the memo's own colour.
+  QPainter painter(this);
+  painter.fillRect(rect(), back_);
+  painter.setPen(font_);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.drawLine(4, 5, width() - 5, 5);
+  painter.drawLine(4, 8, width() - 5, 8);
+  painter.drawLine(4, 11, width() - 8, 11);
+}
+
+void MemoWindow::Print() {
+  if (picture_mode_) return;
+  auto printer = std::make_shared<QPrinter>();
+  auto* dialog = new QPrintDialog(printer.get(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAccessibleName(U("印刷"));
+  connect(dialog, &QDialog::accepted, this,
+          [this, printer] { PrintTo(*printer); });
+  dialog_ = dialog;
+  dialog->open();
+}
+
+void MemoWindow::OpenFind() {
+  if (picture_mode_) return;
+  FindReplaceDialog::Open(editor_, FindReplaceDialog::Mode::kFind);
+}
+
+void MemoWindow::OpenReplace() {
+  if (picture_mode_) return;
+  FindReplaceDialog::Open(editor_, FindReplaceDialog::Mode::kReplace);
+}
+
+void MemoWindow::ChooseBackColor() {
+  auto* dialog = new QColorDialog(back_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAccessibleName(U("背景色"));
+  connect(dialog, &QColorDialog::colorSelected, this,
+          [this](const QColor& c) { SetBackColor(c); });
+  dialog_ = dialog;
+  dialog->open();
+}
+
+void MemoWindow::ChooseFontColor() {
+  auto* dialog = new QColorDialog(font_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAccessibleName(U("基本のフォント色"));
+  connect(dialog, &QColorDialog::colorSelected, this,
+          [this](const QColor& c) { SetFontColor(c); });
+  dialog_ = dialog;
+  dialog->open();
+}
+
+QFileDialog* MemoWindow::MakeFileDialog(const char* caption,
+                                        const QStringList& filters,
+                                        const QString& file, bool save) {
+  auto* dialog = new QFileDialog(this, U(caption));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAccessibleName(U(caption));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setNameFilters(filters);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave
+                             : QFileDialog::AcceptOpen);
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!file.isEmpty()) dialog->selectFile(file);
+  dialog_ = dialog;
+  return dialog;
+}
+
+void MemoWindow::AskSaveTextAs() {
+  SetPictureMode(false);
+  QFileDialog* dialog = MakeFileDialog(
+      "名前を付けて保存",
+      {"Rich files (*.RTF *.rtf)", "Text files (*.TXT *.txt)", "All files (*)"},
+      QString::fromStdString(context_.name) + ".RTF", true);
+  connect(dialog, &QFileDialog::fileSelected, this,
+          [this](const QString& path) { SaveTextAs(path); });
+  dialog->open();
+}
+
+bool MemoWindow::SaveTextAs(const QString& path) {
+  std::string bytes;
+  if (path.toUpper().endsWith(".RTF")) {
+    bytes = editor_->SaveRichText();
+  } else {
+    QString text = editor_->toPlainText();
+    text.replace(QChar::ParagraphSeparator, '\n');
+    text.replace("\n", "\r\n");
+    bytes = Utf8ToCp932(text.toStdString());
+  }
+  std::string error;
+  if (WriteFileAtomic(path.toStdString(), bytes, PublicFileMode(), &error)) {
+    return true;
+  }
+  if (context_.services.messages) {
+    context_.services.messages->ShowNotice(
+        {MessageKind::kError, SaveFailureMessage(path.toStdString(), error),
+         MessageButtons::kOk, this});
+  }
+  return false;
+}
+
+void MemoWindow::AskLoadText() {
+  SetPictureMode(false);
+  QFileDialog* dialog = MakeFileDialog(
+      "ファイルの読みこみ",
+      {"Text files (*.TXT *.txt)", "Rich files (*.RTF *.rtf)", "All files (*)"},
+      QString(), false);
+  connect(dialog, &QFileDialog::fileSelected, this,
+          [this](const QString& path) { LoadTextFile(path); });
+  dialog->open();
+}
+
+bool MemoWindow::LoadTextFile(const QString& path) {
+  const QFileInfo info(path);
+  std::string data;
+  if (!info.isFile() || info.size() > kMemoDropLimit ||
+      ReadWholeFile(path.toStdString(), &data) != ReadResult::kOk) {
+    return false;
+  }
+  SetPictureMode(false);
+  editor_->LoadRichText(data);
+  // Loaded text is an edit: it may be undone and it is saved.
+  editor_->document()->setModified(true);
+  return true;
+}
+
+bool MemoWindow::PictureFileExists() const {
+  return QFileInfo(QString::fromStdString(
+                       settings().ReadString(context_.name, "BmpFile", "")))
+      .isFile();
+}
+
+void MemoWindow::ChoosePicture() {
+  SetPictureMode(true);
+  if (!context_.services.jpeg) return;
+  auto* chooser =
+      new PictureChooser(context_.services.jpeg, context_.services.cues, this);
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  chooser->setWindowTitle(U("Picture - ") + windowTitle());
+  chooser->move(frameGeometry().topLeft());
+  if (PictureFileExists()) {
+    chooser->SetSelectedFile(QString::fromStdString(
+        settings().ReadString(context_.name, "BmpFile", "")));
+  }
+  connect(chooser, &QDialog::accepted, this,
+          [this, chooser] { SetPictureFile(chooser->SelectedFile()); });
+  dialog_ = chooser;
+  chooser->open();
+}
+
+void MemoWindow::SetPictureFile(const QString& path) {
+  settings().WriteString(context_.name, "BmpFile", path.toStdString());
+  picture_loaded_ = false;
+  image_ = QImage();
+  picture_->clear();
+  SetPictureMode(true);
+}
+
+void MemoWindow::FitWindowToPicture() {
+  if (!PictureFileExists()) return;
+  if (!image_.isNull()) {
+    resize(image_.size());
+    return;
+  }
+  if (!context_.services.jpeg) return;
+  const QString path = QString::fromStdString(
+      settings().ReadString(context_.name, "BmpFile", ""));
+  picture_loaded_ = true;
+  LoadPicture(*context_.services.jpeg, path, false, this, [this](QImage image) {
+    image_ = std::move(image);
+    if (!image_.isNull()) resize(image_.size());
+    ShowPicture();
+  });
+}
+
+void MemoWindow::AskSavePictureAs(bool jpeg) {
+  const QString name = QString::fromStdString(context_.name);
+  QFileDialog* dialog =
+      jpeg ? MakeFileDialog("JPG（256色）",
+                            {"Jpeg(*.JPG *.jpg)", "All files (*)"},
+                            name + ".JPG", true)
+           : MakeFileDialog("BMP", {"Bitmap(*.BMP *.bmp)", "All files (*)"},
+                            name + ".BMP", true);
+  dialog->setDefaultSuffix(jpeg ? "JPG" : "BMP");
+  connect(dialog, &QFileDialog::fileSelected, this,
+          [this, jpeg](const QString& path) { SavePictureAs(path, jpeg); });
+  dialog->open();
+}
+
+void MemoWindow::SavePictureAs(const QString& path, bool jpeg) {
+  JpegJobs* jobs = context_.services.jpeg;
+  if (image_.isNull() || !jobs) return;
+  QPointer<MemoWindow> self(this);
+  auto done = [self, path](bool ok) {
+    if (self) emit self->PictureSaved(path, ok);
+  };
+  if (jpeg) {
+    jobs->Encode(ToRgbPicture(image_), path.toStdString(), this, done);
+    return;
+  }
+  auto ok = std::make_shared<bool>(false);
+  jobs->RunFileWork(
+      [ok, image = image_, file = path.toStdString()] {
+        *ok = WriteBitmapFile(image, file);
+      },
+      this, [ok, done] { done(*ok); });
+}
+
+void MemoWindow::AskSaveWallpaper() {
+  const QString file = QString::fromStdString(
+      settings().ReadString("MemoWall", "File", "Yov_WallPaper.BMP"));
+  QFileDialog* dialog = MakeFileDialog(
+      "壁紙として保存", {"Bitmap(*.BMP *.bmp)", "All files (*)"}, file, true);
+  // A bare name is proposed in the program's folder, beside the others.
+  if (QFileInfo(file).isRelative()) {
+    dialog->setDirectory(
+        QString::fromStdString(context_.services.program_folder));
+    dialog->selectFile(file);
+  }
+  dialog->setDefaultSuffix("BMP");
+  connect(dialog, &QFileDialog::fileSelected, this,
+          [this](const QString& path) { SaveWallpaper(path); });
+  dialog->open();
+}
+
+void MemoWindow::SaveWallpaper(const QString& path) {
+  JpegJobs* jobs = context_.services.jpeg;
+  DesktopWindows* desktop = context_.services.desktop;
+  if (image_.isNull() || !jobs || !desktop) return;
+  SettingsFile* file = context_.services.settings;
+  QPointer<MemoWindow> self(this);
+  SetDesktopWallpaper(*jobs, image_, path.toStdString(), *desktop,
+                      [file, self, path](const std::string& written) {
+                        file->Batch([&](SettingsBatch& b) {
+                          b.WriteString("MemoWall", "File", written);
+                          b.WriteString(kWallpaperSection, kWallpaperKey,
+                                        written);
+                        });
+                        if (self) emit self->PictureSaved(path, true);
+                      });
+}
+
+MemoTitleDialog* MemoWindow::EditTitle() {
+  if (title_dialog_) {
+    title_dialog_->raise();
+    title_dialog_->activateWindow();
+    return title_dialog_;
+  }
+  auto* dialog = new MemoTitleDialog(windowTitle(), this);
+  const QRect corner = frameGeometry();
+  MemoFrame at{corner.left(), corner.top(), dialog->width(), dialog->height()};
+  if (const Screen* screen = context_.services.screen) {
+    at = KeepMemoOnScreen(at, dialog->width(), dialog->height(), *screen);
+  }
+  dialog->move(at.left, at.top);
+  connect(dialog, &MemoTitleDialog::Finished, this,
+          [this](const QString& title) { SetTitle(title); });
+  title_dialog_ = dialog;
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  return dialog;
+}
+
+void MemoWindow::AskDelete() {
+  QPointer<MemoWindow> self(this);
+  auto go = [self] {
+    if (self) self->DeleteNow();
+  };
+  Messages* messages = context_.services.messages;
+  if (settings().ReadInteger("Form", "Delete", 0) != 0 || !messages) {
+    return go();
+  }
+  MessageRequest ask(MessageKind::kQuestion, "削除しますか？",
+                     MessageButtons::kYesNo, this);
+  ask.corner_of = this;
+  messages->Ask(ask, [go](MessageAnswer answer) {
+    if (answer == MessageAnswer::kYes) go();
+  });
+}
+
+void MemoWindow::DeleteNow() {
+  if (deleted_) return;
+  RefreshCategory();
+  const MemoDeletion gone = DeleteMemo(settings(), context_.memo_folder,
+                                       context_.category, context_.name);
+  if (!gone.written) {
+    if (context_.services.messages) {
+      context_.services.messages->ShowNotice(
+          {MessageKind::kError, SaveFailureMessage(settings().path(), ""),
+           MessageButtons::kOk, this});
+    }
+    return;
+  }
+  if (gone.file_removed && context_.services.cues) {
+    context_.services.cues->Play("del");
+  }
+  deleted_ = true;
+  title_changed_ = true;
+  emit Deleted(context_.name);
+  close();
 }
 
 }  // namespace mirokata

@@ -19,10 +19,13 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QAction;
+class QFileDialog;
 
 namespace mirokata {
 
+class MemoTitleDialog;
 class RichTextEditor;
+class RichTextPane;
 
 // Dropped files above this size get the drop warning.
 inline constexpr qint64 kMemoDropLimit = 16 * 1024 * 1024;
@@ -46,6 +49,7 @@ class MemoWindow : public QWidget {
   const std::string& name() const { return context_.name; }
   int category() const { return context_.category; }
   RichTextEditor* editor() const { return editor_; }
+  RichTextPane* pane() const { return pane_; }
   QLabel* picture_label() const { return picture_; }
   bool picture_mode() const { return picture_mode_; }
   bool sticky() const { return sticky_; }
@@ -70,6 +74,46 @@ class MemoWindow : public QWidget {
   void PastePicture();
   // Prints the text with the title and the time above it, on a copy.
   void PrintTo(QPrinter& printer);
+  // "印刷": the print dialog, then PrintTo.
+  void Print();
+  // "検索" and "置換": this memo's own dialogs and search place.
+  void OpenFind();
+  void OpenReplace();
+  // "背景色" and "基本のフォント色": the colour dialog, applied and stored.
+  void ChooseBackColor();
+  void ChooseFontColor();
+
+  // "名前を付けて保存" and "ファイルの読みこみ" of a text memo: the file
+  // dialogs, and what they do with the chosen file. A name ending in
+  // ".RTF" (any case) is written as RTF, any other as plain CP932 text.
+  void AskSaveTextAs();
+  bool SaveTextAs(const QString& path);
+  void AskLoadText();
+  bool LoadTextFile(const QString& path);
+
+  // Picture memo: the picture chooser, a chosen file, the window's inner
+  // size to the picture's, and "別名で保存" / "壁紙として保存" with their
+  // save dialogs. The saves run on the picture worker; `PictureSaved`
+  // reports each.
+  void ChoosePicture();
+  void SetPictureFile(const QString& path);
+  void FitWindowToPicture();
+  void AskSavePictureAs(bool jpeg);
+  void SavePictureAs(const QString& path, bool jpeg);
+  void AskSaveWallpaper();
+  void SaveWallpaper(const QString& path);
+
+  // "題名の変更": the title window at the memo's corner (one at a time).
+  MemoTitleDialog* EditTitle();
+  // "このメモを削除": asks unless `Form`/`Delete` says not to, then
+  // deletes the memo and closes the window.
+  void AskDelete();
+  void DeleteNow();
+  bool deleted() const { return deleted_; }
+  bool title_changed() const { return title_changed_; }
+
+  // The file dialog or picture chooser open now, if any.
+  QWidget* open_dialog() const { return dialog_; }
 
   // Writes what changed: the file only when its bytes differ from what is
   // on disk, the keys in one batch. False when a write failed.
@@ -94,11 +138,16 @@ class MemoWindow : public QWidget {
   // Files dropped and accepted, asked about after the drop has ended.
   void FilesDropped(const QStringList& paths);
   void TitleChanged();
-  // "新しいメモを開く", "このメモを削除", "全てのメモを閉じる", "題名の変更".
+  // "新しいメモを開く" and "全てのメモを閉じる".
   void NewMemoRequested(int category);
-  void DeleteRequested();
   void CloseAllRequested();
-  void TitleEditRequested();
+  // The memo was deleted (its window closes next).
+  void Deleted(const std::string& name);
+  // The user brought the window forward: its category becomes the
+  // selected one.
+  void Activated(int category);
+  // A picture save ended (written or not).
+  void PictureSaved(const QString& path, bool written);
   void Closed(const std::string& name);
 
  protected:
@@ -111,6 +160,7 @@ class MemoWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   SettingsFile& settings() const { return *context_.services.settings; }
@@ -124,9 +174,17 @@ class MemoWindow : public QWidget {
   void Place();
   void StartMove();
   void Warn(const char* text);
+  void ShowTextParts();
+  void RefreshCategory();
+  bool PictureFileExists() const;
+  QFileDialog* MakeFileDialog(const char* caption, const QStringList& filters,
+                              const QString& file, bool save);
 
   MemoWindowContext context_;
+  RichTextPane* pane_;
   RichTextEditor* editor_;
+  QPointer<QWidget> dialog_;
+  QPointer<MemoTitleDialog> title_dialog_;
   QLabel* picture_;
   QMenu* menu_ = nullptr;
   QImage image_;
@@ -137,6 +195,7 @@ class MemoWindow : public QWidget {
   bool stretch_ = false;
   bool picture_loaded_ = false;
   bool deleted_ = false;
+  bool title_changed_ = false;
   bool copy_close_ = false;
   bool exiting_ = false;
   bool moving_ = false;

@@ -66,6 +66,9 @@ MemoWindow* MemoWindows::Open(int category, const std::string& name,
   open_[window->name()] = window;
   connect(window, &MemoWindow::Closed, this,
           [this](const std::string& closed) { open_.erase(closed); });
+  connect(window, &MemoWindow::Activated, this, [this](int activated) {
+    if (!starting_) SelectCategory(activated);
+  });
   emit Opened(window);
   window->show();
   if (window->petit()) window->MakePetit();
@@ -75,10 +78,21 @@ MemoWindow* MemoWindows::Open(int category, const std::string& name,
 void MemoWindows::OpenShownAtExit() {
   MemoWindowContext probe = context_(0, "Memo1");
   if (!probe.services.settings) return;
+  starting_ = true;
   for (const auto& [category, memo] :
        MemosShownAtExit(probe.services.settings->Open())) {
     Open(category, memo.name);
   }
+  // The reopened windows are activated once the loop runs: still start-up.
+  QMetaObject::invokeMethod(
+      this, [this] { starting_ = false; }, Qt::QueuedConnection);
+}
+
+void MemoWindows::SelectCategory(int category) {
+  if (category < 0 || category >= kMemoCategoryCount) return;
+  const bool changed = category != selected_category_;
+  selected_category_ = category;
+  if (changed) emit CategorySelected(category);
 }
 
 void MemoWindows::CloseAll() {

@@ -44,12 +44,21 @@ class MemoWindows : public QObject {
   // New memos go to the dropping memo's category.
   void HandleDrop(MemoWindow* window, const QStringList& paths, int choice);
 
+  // The category memo commands work on: the last chosen in the memo menu,
+  // or that of the memo window the user last brought forward once the
+  // start-up reopening is over.
+  int selected_category() const { return selected_category_; }
+  void SelectCategory(int category);
+
  signals:
   // A window was made: the owner connects its requests.
   void Opened(MemoWindow* window);
+  void CategorySelected(int category);
 
  private:
   ContextMaker context_;
+  int selected_category_ = 0;
+  bool starting_ = false;
   std::map<std::string, QPointer<MemoWindow>> open_;
 };
 
