@@ -203,6 +203,15 @@ class LauncherWindowsTest : public QObject {
     QVERIFY(combo.currentText().isEmpty());
     QCOMPARE(combo.toolTip(), U("\".\"(ピリオド)でショートカット専用フォルダ"));
 
+    // With the focus in the box, as a hand leaves it, keys reach the box
+    // itself before its line edit.
+    world.shell.Clear();
+    combo.setEditText("firefox");
+    QTest::keyClick(&combo, Qt::Key_Return);
+    QCOMPARE(world.shell.calls().size(), size_t{1});
+    QCOMPARE(world.shell.calls()[0].target, folder + "/Firefox.desktop");
+    QVERIFY(combo.currentText().isEmpty());
+
     // A word the shell cannot open: a beep and the search menu.
     world.shell.SetResult(false);
     combo.setEditText("a&b #1+%");
