@@ -4,11 +4,39 @@
 #include <QClipboard>
 #include <QFileInfo>
 
+#include "notes/memo_placement.h"
 #include "notes/memo_store.h"
 #include "platform/messages.h"
+#include "platform/screen.h"
 #include "richtext/ui/rich_text_editor.h"
 
 namespace mirokata {
+namespace {
+
+// Sets the stored place before the window is first shown: a full memo at
+// its frame and size (kept on a screen), a petit one at its square's place,
+// which its first save then keeps rather than wherever the window
+// manager would have put an unplaced window.
+void PlaceBeforeShow(MemoWindow* window, const MemoWindowContext& context) {
+  const Screen* screen = context.services.screen;
+  if (!screen || !context.services.settings) return;
+  const SettingsReader s = context.services.settings->Open();
+  const std::string& n = window->name();
+  const MemoFrame frame =
+      PlaceMemo(ReadOwnMemoFrame(s, n), ReadDefaultMemoFrame(s),
+                context.main_window, *screen);
+  window->resize(frame.width, frame.height);
+  if (!window->petit()) return window->move(frame.left, frame.top);
+  auto stored = [&](const char* key) {
+    return s.HasKey(n, key) ? std::optional(s.ReadInteger(n, key, 0))
+                            : std::nullopt;
+  };
+  const MemoFrame at = PlacePetitMemo(stored("P_Left"), stored("P_Top"),
+                                      frame.left, frame.top, *screen);
+  window->move(at.left, at.top);
+}
+
+}  // namespace
 
 MemoWindows::MemoWindows(ContextMaker context, QObject* parent)
     : QObject(parent), context_(std::move(context)) {}
@@ -67,6 +95,7 @@ MemoWindow* MemoWindows::Open(int category, const std::string& name,
   connect(window, &MemoWindow::Closed, this,
           [this](const std::string& closed) { open_.erase(closed); });
   emit Opened(window);
+  PlaceBeforeShow(window, context_(category, window->name()));
   window->show();
   if (window->petit()) window->MakePetit();
   return window;
