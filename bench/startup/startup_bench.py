@@ -37,7 +37,8 @@ import time
 from Xlib import X, display as xdisplay
 
 RUNS = 5
-DISPLAY = ":59"
+# MIROKATA_BENCH_DISPLAY (":115") picks another display number.
+DISPLAY = os.environ.get("MIROKATA_BENCH_DISPLAY", ":59")
 
 
 def wait_for_socket(display):

@@ -105,8 +105,10 @@ void LauncherBox::Search(int index) {
 }
 
 bool LauncherBox::eventFilter(QObject* watched, QEvent* event) {
-  const bool ours = watched == box_ || watched == box_->lineEdit();
-  if (ours && event->type() == QEvent::KeyPress) {
+  // The type first: while the box is being destroyed its filter still
+  // sees events, and it is no longer a combo box to ask.
+  if (event->type() == QEvent::KeyPress &&
+      (watched == box_ || watched == box_->lineEdit())) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       const bool shift = key->modifiers() & Qt::ShiftModifier;
