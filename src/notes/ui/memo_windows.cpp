@@ -96,8 +96,13 @@ MemoWindow* MemoWindows::Open(int category, const std::string& name,
           [this](const std::string& closed) { open_.erase(closed); });
   emit Opened(window);
   PlaceBeforeShow(window, context_(category, window->name()));
-  window->show();
-  if (window->petit()) window->MakePetit();
+  // A petit memo is shown only as the square: shown framed first, the
+  // window would keep the frame's offsets when it drops the frame.
+  if (window->petit()) {
+    window->MakePetit();
+  } else {
+    window->show();
+  }
   return window;
 }
 
