@@ -217,9 +217,13 @@ def settle(desktop, titles):
         return windows if all(windows.values()) else None
     windows = wait_for(mapped, 60, "not every memo window was mapped")
     last = None
-    for _ in range(50):
+    steady = 0
+    # Unchanged over three looks 0.4 s apart: a petit memo is first mapped
+    # and then moved to its place.
+    for _ in range(80):
         now = {t: desktop.frame(w) for t, w in windows.items()}
-        if now == last:
+        steady = steady + 1 if now == last else 0
+        if steady == 3:
             return windows, now
         last = now
         time.sleep(0.4)
