@@ -9,6 +9,10 @@ seconds later. The bare Qt window of bare_window.cpp is measured the same
 way in the same run. Prints the medians and whether the targets hold: at
 most 1.5 times the bare window's time, and under 60 MB.
 
+The same home with 50 memos left open at the last exit is measured in the
+same run too: the time until the main window and every memo window are
+mapped, at most 1.5 times the start without them, and under 80 MB.
+
 A window counts as mapped when the window manager maps its frame: the X
 server reports it to a connection opened before the process starts, so no
 polling process competes with the program for the processor.
@@ -33,7 +37,8 @@ import time
 from Xlib import X, display as xdisplay
 
 RUNS = 5
-DISPLAY = ":59"
+# MIROKATA_BENCH_DISPLAY (":115") picks another display number.
+DISPLAY = os.environ.get("MIROKATA_BENCH_DISPLAY", ":59")
 
 
 def wait_for_socket(display):
@@ -45,9 +50,14 @@ def wait_for_socket(display):
     sys.exit("Xvfb did not start")
 
 
-def seed_home(home):
+OPEN_MEMOS = 50
+
+
+def seed_home(home, open_memos=0):
     """A settings file of 2,000 popup sections and a data folder of 1,500
-    entry files, 40 memos and a to-do board, as years of use leave them."""
+    entry files, 40 memos and a to-do board, as years of use leave them;
+    with `open_memos` more memos that were open at the last exit (Show=1),
+    tiled over the screen."""
     data = os.path.join(home, "Schedule")
     os.makedirs(os.path.join(data, "Memo"))
     os.makedirs(os.path.join(data, "Todo"))
@@ -62,7 +72,8 @@ def seed_home(home):
             lines.append("%s=値 %d" % (key, i))
     # Memos are numbered from 1, listed in their category's section and
     # counted in MemoCount; closed ones have Show=0.
-    lines += ["[MemoCount]", "Count=40"]
+    memos = 40 + open_memos
+    lines += ["[MemoCount]", "Count=%d" % memos]
     for category in range(4):
         lines.append("[%d_Memo]" % category)
         for i in range(category * 10 + 1, category * 10 + 11):
@@ -70,6 +81,17 @@ def seed_home(home):
     for i in range(1, 41):
         lines += ["[Memo%d]" % i, "Show=0", "Top=100", "Left=100",
                   "Width=200", "Height=150"]
+    # The open ones fill categories 5 to 9, ten to a category.
+    for i in range(41, memos + 1):
+        k = i - 41
+        if k % 10 == 0:
+            lines.append("[%d_Memo]" % (4 + k // 10 + 1))
+        lines.append("Memo%d=開いたメモ %d" % (i, i))
+    for i in range(41, memos + 1):
+        k = i - 41
+        lines += ["[Memo%d]" % i, "Show=1", "Top=%d" % (60 + k // 10 * 140),
+                  "Left=%d" % (20 + k % 10 * 124), "Width=110",
+                  "Height=110"]
     with open(os.path.join(home, "mirokata.ini"), "wb") as f:
         f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
     body = b"{\\rtf1\\ansi \\f0 \\'97\\'5c\\'92\\'e8\\par }"
@@ -78,7 +100,7 @@ def seed_home(home):
                                           i % 24, i % 60)
         with open(os.path.join(data, name), "wb") as f:
             f.write(body)
-    for i in range(1, 41):
+    for i in range(1, memos + 1):
         with open(os.path.join(data, "Memo", "Memo%d" % i), "wb") as f:
             f.write(body * 20)
 
@@ -107,7 +129,9 @@ def rss_mb(pid):
     return float("nan")
 
 
-def measure(command, env):
+def measure(command, env, windows=1):
+    """Milliseconds until `windows` top-level windows of the process are
+    mapped, and its resident memory five seconds later."""
     conn = xdisplay.Display(env["DISPLAY"])
     root = conn.screen().root
     root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -116,19 +140,23 @@ def measure(command, env):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     elapsed_ms = None
+    mapped = set()
     while elapsed_ms is None:
         if proc.poll() is not None:
             sys.exit("%s ended before showing its window" % command[0])
-        if time.monotonic() - start > 30:
+        if time.monotonic() - start > 60:
             proc.kill()
-            sys.exit("%s showed no window in 30 s" % command[0])
+            sys.exit("%s showed %d of %d windows in 60 s" % (
+                command[0], len(mapped), windows))
         if not conn.pending_events():
             time.sleep(0.001)
             continue
         event = conn.next_event()
         if event.type == X.MapNotify and \
                 window_pid(conn, event.window) == proc.pid:
-            elapsed_ms = (time.monotonic() - start) * 1000.0
+            mapped.add(event.window.id)
+            if len(mapped) >= windows:
+                elapsed_ms = (time.monotonic() - start) * 1000.0
     conn.close()
     time.sleep(5)
     rss = rss_mb(proc.pid)
@@ -184,7 +212,7 @@ def main():
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         time.sleep(1)
 
-        results = {"bare": [], "mirokata": []}
+        results = {"bare": [], "mirokata": [], "memos": []}
         runs = int(args[1]) if len(args) > 1 else RUNS
         for run in range(runs):
             # Alternate so that both see the same state of the caches.
@@ -194,6 +222,11 @@ def main():
             seed_home(home)
             results["mirokata"].append(
                 measure([program, "--home", home], env))
+            home = os.path.join(work, "memos%d" % run)
+            os.mkdir(home)
+            seed_home(home, OPEN_MEMOS)
+            results["memos"].append(
+                measure([program, "--home", home], env, 1 + OPEN_MEMOS))
 
         med = {k: (statistics.median(t for t, _ in v),
                    statistics.median(r for _, r in v))
@@ -208,7 +241,14 @@ def main():
                                                med["bare"][0], ratio))
         print("median RSS after 5 s: mirokata %.1f MB, bare window %.1f MB "
               "(target < 60 MB)" % (med["mirokata"][1], med["bare"][1]))
-        ok = ratio <= 1.5 and med["mirokata"][1] < 60
+        memo_ratio = med["memos"][0] / med["mirokata"][0]
+        print("median start-up with %d open memos (all mapped): %.0f ms "
+              "against %.0f ms without (ratio %.2f, target <= 1.50); RSS "
+              "%.1f MB (target < 80 MB)" % (
+                  OPEN_MEMOS, med["memos"][0], med["mirokata"][0],
+                  memo_ratio, med["memos"][1]))
+        ok = ratio <= 1.5 and med["mirokata"][1] < 60 and \
+            memo_ratio <= 1.5 and med["memos"][1] < 80
         print("targets met" if ok else "TARGETS MISSED")
         return 0 if ok else 1
     finally:

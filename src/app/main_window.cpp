@@ -1193,7 +1193,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     context_.tray->SetVisible(TrayIconId::kMemo, false);
   }
   event->accept();
-  QCoreApplication::quit();
+  // Not quit(): it closes every window still open, memos included, which
+  // then count as closed by hand and would not come back at the next start.
+  QCoreApplication::exit(0);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

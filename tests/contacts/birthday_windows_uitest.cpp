@@ -27,49 +27,12 @@
 #include "schedule/reminder_engine.h"
 #include "support/fake_command_host.h"
 #include "support/fake_world.h"
+#include "support/window_queries.h"
 
 namespace mirokata {
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
-
-std::string ReadFile(const std::string& path) {
-  std::string data;
-  ReadWholeFile(path, &data);
-  return data;
-}
-
-// The windows of a kind that exist (the fake host opens without showing).
-template <typename W>
-QList<W*> Open() {
-  QList<W*> out;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (auto* w = qobject_cast<W*>(top)) out.append(w);
-  }
-  return out;
-}
-
-void CloseAll() {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (!qobject_cast<QMenu*>(top)) top->close();
-  }
-  FlushEvents();
-}
-
-// Every control of the window says what it is.
-void CheckAccessibleNames(QWidget* window) {
-  for (QWidget* child : window->findChildren<QWidget*>()) {
-    if (qobject_cast<QAbstractButton*>(child) ||
-        qobject_cast<QAbstractSpinBox*>(child) ||
-        qobject_cast<QTextEdit*>(child) ||
-        qobject_cast<QPlainTextEdit*>(child) ||
-        qobject_cast<QListWidget*>(child)) {
-      if (qobject_cast<QAbstractSpinBox*>(child->parentWidget())) continue;
-      QVERIFY2(!child->accessibleName().isEmpty(),
-               child->metaObject()->className());
-    }
-  }
-}
 
 }  // namespace
 

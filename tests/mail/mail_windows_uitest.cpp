@@ -33,21 +33,6 @@ namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-void CheckAccessibleNames(QWidget* window) {
-  for (QWidget* child : window->findChildren<QWidget*>()) {
-    if (qobject_cast<QAbstractButton*>(child) ||
-        qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child) ||
-        qobject_cast<QAbstractSpinBox*>(child)) {
-      if (qobject_cast<QAbstractSpinBox*>(child->parentWidget())) continue;
-      if (qobject_cast<QComboBox*>(child->parentWidget())) continue;
-      if (qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
-        continue;  // the tab bar's scroll buttons
-      QVERIFY2(!child->accessibleName().isEmpty(),
-               qPrintable(child->metaObject()->className()));
-    }
-  }
-}
-
 }  // namespace
 
 class MailWindowsTest : public QObject {

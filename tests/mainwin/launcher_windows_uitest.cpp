@@ -29,31 +29,12 @@
 #include "platform/testing/fake_shell.h"
 #include "support/fake_command_host.h"
 #include "support/fake_world.h"
+#include "support/window_queries.h"
 
 namespace mirokata {
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
-
-void CheckAccessibleNames(QWidget* window) {
-  for (QWidget* child : window->findChildren<QWidget*>()) {
-    if (qobject_cast<QAbstractButton*>(child) ||
-        qobject_cast<QLineEdit*>(child) || qobject_cast<QListWidget*>(child) ||
-        qobject_cast<QTreeWidget*>(child)) {
-      if (qobject_cast<QComboBox*>(child->parentWidget())) continue;
-      QVERIFY2(!child->accessibleName().isEmpty(),
-               qPrintable(child->metaObject()->className() +
-                          QStringLiteral(" ") + child->objectName()));
-    }
-  }
-}
-
-QPushButton* Button(QWidget* w, const char* caption) {
-  for (QPushButton* b : w->findChildren<QPushButton*>()) {
-    if (b->text() == U(caption)) return b;
-  }
-  return nullptr;
-}
 
 struct World : FakeWorld {
   Services Context() {
@@ -222,6 +203,15 @@ class LauncherWindowsTest : public QObject {
     QVERIFY(combo.currentText().isEmpty());
     QCOMPARE(combo.toolTip(), U("\".\"(ピリオド)でショートカット専用フォルダ"));
 
+    // With the focus in the box, as a hand leaves it, keys reach the box
+    // itself before its line edit.
+    world.shell.Clear();
+    combo.setEditText("firefox");
+    QTest::keyClick(&combo, Qt::Key_Return);
+    QCOMPARE(world.shell.calls().size(), size_t{1});
+    QCOMPARE(world.shell.calls()[0].target, folder + "/Firefox.desktop");
+    QVERIFY(combo.currentText().isEmpty());
+
     // A word the shell cannot open: a beep and the search menu.
     world.shell.SetResult(false);
     combo.setEditText("a&b #1+%");
@@ -248,11 +238,9 @@ class LauncherWindowsTest : public QObject {
     InstallLauncher(services, host, {});
     QVERIFY(host.HasCommand(Command::kAssociations));
     host.RunCommand(Command::kAssociations);
-    AssociationEditor* editor = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* e = qobject_cast<AssociationEditor*>(w)) editor = e;
-    }
-    QVERIFY(editor);
+    const QList<AssociationEditor*> editors = Open<AssociationEditor>();
+    QCOMPARE(editors.size(), 1);
+    AssociationEditor* editor = editors.front();
     editor->show();
     QCOMPARE(editor->windowTitle(), U("関連付けの設定"));
     CheckAccessibleNames(editor);

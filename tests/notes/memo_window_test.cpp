@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -343,6 +344,31 @@ class MemoWindowTest : public QObject {
       QCOMPARE(world_->messages.shown().size(), size_t{1});
     }
   }
+  void FilesDroppedOnTheTextReachTheWindow() {
+    std::unique_ptr<MemoWindows> windows(Windows());
+    MemoWindow* w = windows->Open(0, Seed("a"));
+    const std::string path = world_->dir / "dropped.txt";
+    std::ofstream(path) << "text";
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QMimeData text;
+    text.setText("plain");
+    QVERIFY(!w->editor()->canInsertFromMimeData(&files));
+    QVERIFY(w->editor()->canInsertFromMimeData(&text));
+
+    // The editor leaves the drag alone, so it travels up to the window.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton,
+                          Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(w->editor()->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    const QString before = w->editor()->toPlainText();
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(w->editor()->viewport(), &drop);
+    QCOMPARE(w->editor()->toPlainText(), before);
+  }
+
   void DropChoicesLoadHereOrIntoNewMemos() {
     world_->settings.WriteInteger("MemoCount", "Count", 0);
     std::unique_ptr<MemoWindows> windows(Windows());

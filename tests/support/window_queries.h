@@ -1,11 +1,22 @@
-// Finding and closing the top-level windows of a widget test, and reading
-// back the files they wrote.
+// Finding and closing the top-level windows of a widget test, finding
+// their controls, and reading back the files they wrote.
 #ifndef MIROKATA_TESTS_SUPPORT_WINDOW_QUERIES_H_
 #define MIROKATA_TESTS_SUPPORT_WINDOW_QUERIES_H_
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QList>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QWidget>
 #include <string>
 
@@ -31,6 +42,39 @@ inline void CloseAll() {
     if (!qobject_cast<QMenu*>(top)) top->close();
   }
   FlushEvents();
+}
+
+// The push button captioned `caption`.
+inline QPushButton* Button(QWidget* window, const char* caption) {
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (b->text() == QString::fromUtf8(caption)) return b;
+  }
+  return nullptr;
+}
+
+// Every control of the window says what it is. The parts a control is
+// built from (a combo box's or spin box's line edit, a tab bar's scroll
+// buttons) speak through that control.
+inline void CheckAccessibleNames(QWidget* window) {
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    if (!qobject_cast<QAbstractButton*>(child) &&
+        !qobject_cast<QLineEdit*>(child) && !qobject_cast<QComboBox*>(child) &&
+        !qobject_cast<QAbstractSpinBox*>(child) &&
+        !qobject_cast<QTextEdit*>(child) &&
+        !qobject_cast<QPlainTextEdit*>(child) &&
+        !qobject_cast<QListWidget*>(child) &&
+        !qobject_cast<QTreeWidget*>(child)) {
+      continue;
+    }
+    QWidget* parent = child->parentWidget();
+    if (qobject_cast<QAbstractSpinBox*>(parent) ||
+        qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent)) {
+      continue;
+    }
+    QVERIFY2(!child->accessibleName().isEmpty(),
+             qPrintable(child->metaObject()->className() + QStringLiteral(" ") +
+                        child->objectName()));
+  }
 }
 
 inline std::string ReadFile(const std::string& path) {

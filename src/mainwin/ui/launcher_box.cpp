@@ -38,6 +38,10 @@ LauncherBox::LauncherBox(QComboBox* box, Services& services,
   box_->setInsertPolicy(QComboBox::NoInsert);
   box_->setAccessibleName(U("ランチャー"));
   box_->lineEdit()->setAccessibleName(U("ランチャー"));
+  // Keys reach the box itself when it has the focus (its line edit hands
+  // the focus on to it), and the line edit only through the box's own
+  // handler, past any filter on the line edit.
+  box_->installEventFilter(this);
   box_->lineEdit()->installEventFilter(this);
   const std::vector<WebSearch>& searches = WebSearches();
   for (size_t i = 0; i < searches.size(); ++i) {
@@ -101,7 +105,10 @@ void LauncherBox::Search(int index) {
 }
 
 bool LauncherBox::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  // The type first: while the box is being destroyed its filter still
+  // sees events, and it is no longer a combo box to ask.
+  if (event->type() == QEvent::KeyPress &&
+      (watched == box_ || watched == box_->lineEdit())) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       const bool shift = key->modifiers() & Qt::ShiftModifier;

@@ -73,6 +73,8 @@ MemoWindow::MemoWindow(MemoWindowContext context)
   editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editor_->setTabChangesFocus(false);
+  // Files dropped on the text go to the window's drop choices.
+  editor_->SetPassFileDrops(true);
   editor_->SetDefaultFace(QString::fromStdString(s.ReadString(
                               "Memo", "FontName", "ＭＳ Ｐゴシック")),
                           std::max(1, s.ReadInteger("Memo", "FontSize", 9)));
@@ -471,17 +473,21 @@ void MemoWindow::Place() {
   const Screen* screen = context_.services.screen;
   const SettingsReader s = settings().Open();
   if (petit_) {
-    const MemoFrame at =
-        screen
-            ? PlacePetitMemo(
-                  s.HasKey(context_.name, "P_Left")
-                      ? std::optional(s.ReadInteger(context_.name, "P_Left", 0))
-                      : std::nullopt,
-                  s.HasKey(context_.name, "P_Top")
-                      ? std::optional(s.ReadInteger(context_.name, "P_Top", 0))
-                      : std::nullopt,
-                  x(), y(), *screen)
-            : MemoFrame{x(), y(), kPetitMemoSide, kPetitMemoSide};
+    auto stored = [&](const char* key) {
+      return s.HasKey(context_.name, key)
+                 ? std::optional(s.ReadInteger(context_.name, key, 0))
+                 : std::nullopt;
+    };
+    // Without a stored square the memo's own frame says where it goes,
+    // not wherever this not yet placed window happens to be.
+    MemoFrame at{x(), y(), kPetitMemoSide, kPetitMemoSide};
+    if (screen) {
+      const MemoFrame frame =
+          PlaceMemo(ReadOwnMemoFrame(s, context_.name), ReadDefaultMemoFrame(s),
+                    context_.main_window, *screen);
+      at = PlacePetitMemo(stored("P_Left"), stored("P_Top"), frame.left,
+                          frame.top, *screen);
+    }
     setFixedSize(kPetitMemoSide, kPetitMemoSide);
     move(at.left, at.top);
     return;

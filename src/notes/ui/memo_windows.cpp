@@ -70,8 +70,9 @@ MemoWindow* MemoWindows::Open(int category, const std::string& name,
     if (!starting_) SelectCategory(activated);
   });
   emit Opened(window);
+  // The window placed itself when it was built: a petit memo is already
+  // the bare square, never shown framed first.
   window->show();
-  if (window->petit()) window->MakePetit();
   return window;
 }
 

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QUrl>
 
 #include "richtext/text_document_rtf_qt.h"
 
@@ -104,6 +105,11 @@ void RichTextEditor::SubstituteFacesOfDocument() {
 }
 
 bool RichTextEditor::canInsertFromMimeData(const QMimeData* source) const {
+  if (pass_file_drops_ && source->hasUrls()) {
+    for (const QUrl& url : source->urls()) {
+      if (url.isLocalFile()) return false;
+    }
+  }
   return source->hasText() || source->hasHtml() ||
          !RtfOfMimeData(source).isEmpty();
 }

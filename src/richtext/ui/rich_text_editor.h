@@ -44,6 +44,10 @@ class RichTextEditor : public QTextEdit {
   // The find dialog's place in this editor's text.
   LineFind& line_find() { return line_find_; }
 
+  // Dragged or pasted local files are left to the enclosing window (which
+  // offers its own choices) instead of coming in as their addresses.
+  void SetPassFileDrops(bool on) { pass_file_drops_ = on; }
+
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
 
@@ -51,6 +55,7 @@ class RichTextEditor : public QTextEdit {
   void SubstituteFacesOfDocument();
 
   LineFind line_find_;
+  bool pass_file_drops_ = false;
 };
 
 }  // namespace mirokata
