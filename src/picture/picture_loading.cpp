@@ -1,11 +1,13 @@
 #include "picture/picture_loading.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPointer>
 #include <memory>
 
 #include "picture/jpeg_jobs.h"
 #include "picture/picture_file.h"
+#include "platform/file_io.h"
 
 namespace mirokata {
 
@@ -64,6 +66,26 @@ int LoadPicture(JpegJobs& jobs, const QString& path, bool fast_preview,
                      [done = std::move(done)](std::optional<IndexedPicture> p) {
                        done(p ? ToQImage(*p) : QImage());
                      });
+}
+
+void SavePicture(JpegJobs& jobs, const QImage& image, const std::string& path,
+                 QObject* receiver, std::function<void(bool)> done) {
+  const PictureKind kind = PictureKindOf(path);
+  if (image.isNull() || kind == PictureKind::kNone) return done(false);
+  if (kind == PictureKind::kJpeg) {
+    jobs.Encode(ToRgbPicture(image), path, receiver, std::move(done));
+    return;
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const bool encoded =
+      image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+  done(encoded &&
+       WriteFileAtomic(path,
+                       std::string_view(bytes.constData(),
+                                        static_cast<size_t>(bytes.size())),
+                       PublicFileMode()));
 }
 
 }  // namespace mirokata

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "picture/jpeg_codec.h"
 
@@ -29,6 +30,12 @@ RgbPicture ToRgbPicture(const QImage& image);
 // 0 when no job was queued.
 int LoadPicture(JpegJobs& jobs, const QString& path, bool fast_preview,
                 QObject* receiver, std::function<void(QImage)> done);
+
+// Writes a picture by the file's extension: ".BMP" as a bitmap at once,
+// ".JPG" encoded on the worker. `done(written)` runs as LoadPicture's does.
+// The pasted pictures of memos.
+void SavePicture(JpegJobs& jobs, const QImage& image, const std::string& path,
+                 QObject* receiver, std::function<void(bool)> done);
 
 }  // namespace mirokata
 
