@@ -55,8 +55,10 @@ def seed(home):
         "[MemoCount]", "Count=3", "[Memo_Tree]", "top=60", "left=40",
         "Width=640", "Height=420", "[Memo_chg]", "top=200", "left=300",
         "[Memo1]", "BmpFile=" + picture, "BackColor=13434879"]
-    for name, category, title, text in MEMOS:
-        lines += ["[%d_Memo]" % category, "%s=%s" % (name, title)]
+    for category in sorted({m[1] for m in MEMOS}):
+        lines.append("[%d_Memo]" % category)
+        lines += ["%s=%s" % (m[0], m[2]) for m in MEMOS if m[1] == category]
+    for name, _, _, text in MEMOS:
         with open(os.path.join(memo, name), "wb") as f:
             f.write(rtf(text))
     with open(os.path.join(home, "mirokata.ini"), "wb") as f:

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "notes/memo_store.h"
+#include "notes/ui/memo_install.h"
+#include "notes/ui/memo_menu.h"
 #include "notes/ui/memo_sort_window.h"
 #include "notes/ui/memo_windows.h"
 #include "picture/jpeg_jobs.h"
@@ -23,6 +25,7 @@
 #include "richtext/ui/rich_text_editor.h"
 #include "richtext/ui/rich_text_pane.h"
 #include "richtext/ui/rich_text_tool_bar.h"
+#include "support/fake_command_host.h"
 #include "support/fake_world.h"
 
 namespace mirokata {
@@ -417,6 +420,49 @@ class MemoTreeWindowTest : public QObject {
     QCOMPARE(tree->tree()->topLevelItem(4)->childCount(), 2);
     QCOMPARE(tree->tree()->topLevelItem(1)->childCount(), 2);
     (void)a;
+  }
+
+  void TheCommandOpensOneTreeAndTheMemoMenuChecksIt() {
+    FakeCommandHost host;
+    bool chosen = false;
+    std::unique_ptr<MemoWindows> memos =
+        InstallMemos(Context(), host,
+                     {[&](std::string* folder) {
+                        if (chosen) *folder = world_->dir.path();
+                        return chosen;
+                      },
+                      [] { return QRect(100, 100, 300, 200); }});
+    // No data folder chosen yet: no tree.
+    host.RunCommand(Command::kMemoTree);
+    QVERIFY(host.opened.empty());
+    chosen = true;
+    const std::string a = Seed(0, "a", "x");
+    host.RunCommand(Command::kMemoTree);
+    QCOMPARE(host.opened, std::vector<std::string>{kMemoTreeKey});
+    MemoTreeWindow* tree = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* t = qobject_cast<MemoTreeWindow*>(w)) tree = t;
+    }
+    QVERIFY(tree);
+    tree->show();
+    QVERIFY(tree->NodeOfMemo(a));
+
+    bool open = false;
+    int asked = 0;
+    QMenu menu;
+    FillMemoMenu(&menu, world_->settings.Open(),
+                 {{}, {}, [&] { ++asked; }, [&] { return open; }});
+    QAction* item = menu.actions().back();
+    QCOMPARE(item->text(), U("メモ一覧"));
+    QVERIFY(!item->isChecked());
+    open = true;
+    FillMemoMenu(&menu, world_->settings.Open(),
+                 {{}, {}, [&] { ++asked; }, [&] { return open; }});
+    item = menu.actions().back();
+    QVERIFY(item->isChecked());
+    item->trigger();
+    QCOMPARE(asked, 1);
+    QVERIFY(item->isChecked());
   }
 
   void ClosingStoresThePlaceAndSizes() {
