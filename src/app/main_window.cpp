@@ -393,7 +393,8 @@ void MainWindow::BuildMenus() {
   QMenu* personal = main_menu_->addMenu(U("個人データ"));
   tool_windows_->Bind("phone_book",
                       AddCommand(personal, "簡易電話帳", Command::kPhoneBook));
-  AddCommand(personal, "メモ一覧", Command::kMemoTree);
+  tool_windows_->Bind("memo_tree",
+                      AddCommand(personal, "メモ一覧", Command::kMemoTree));
   tool_windows_->Bind(
       "diary", AddCommand(personal, "日記タイトル一覧", Command::kDiaryList));
   period_separator_ = personal->addSeparator();

@@ -18,7 +18,9 @@ bool FileExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-SettingsBatch::Entries EntriesOf(const MemoCategory& category) {
+}  // namespace
+
+SettingsBatch::Entries MemoCategoryEntries(const MemoCategory& category) {
   SettingsBatch::Entries entries;
   entries.reserve(category.memos.size() + category.other_keys.size());
   for (const MemoEntry& m : category.memos)
@@ -26,8 +28,6 @@ SettingsBatch::Entries EntriesOf(const MemoCategory& category) {
   for (const auto& kv : category.other_keys) entries.push_back(kv);
   return entries;
 }
-
-}  // namespace
 
 std::string MemoCategorySection(int category) {
   return std::to_string(category) + "_Memo";
@@ -168,7 +168,8 @@ MemoDeletion DeleteMemo(SettingsFile& settings, const std::string& memo_folder,
     std::erase_if(current.memos,
                   [&](const MemoEntry& m) { return m.name == name; });
     b.EraseSection(name);
-    b.ReplaceSection(MemoCategorySection(category), EntriesOf(current));
+    b.ReplaceSection(MemoCategorySection(category),
+                     MemoCategoryEntries(current));
   });
   if (!result.written) return result;
   const std::string path = MemoFilePath(memo_folder, *number);
@@ -183,7 +184,8 @@ bool SaveMemoCategories(SettingsFile& settings,
       if (wanted.number < 0 || wanted.number >= kMemoCategoryCount) continue;
       MemoCategory merged = ReadMemoCategory(b, wanted.number);
       merged.memos = wanted.memos;
-      b.ReplaceSection(MemoCategorySection(wanted.number), EntriesOf(merged));
+      b.ReplaceSection(MemoCategorySection(wanted.number),
+                       MemoCategoryEntries(merged));
     }
   });
 }

@@ -47,6 +47,9 @@ inline std::string MemoName(int number) {
   return "Memo" + std::to_string(number);
 }
 
+// The section's keys: the memos in order, then the other keys.
+SettingsBatch::Entries MemoCategoryEntries(const MemoCategory& category);
+
 // The whole section, however long.
 MemoCategory ReadMemoCategory(const SettingsReader& settings, int category);
 std::vector<MemoCategory> ReadAllMemoCategories(const SettingsReader& settings);

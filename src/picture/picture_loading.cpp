@@ -83,4 +83,15 @@ bool WriteBitmapFile(const QImage& image, const std::string& path) {
       PublicFileMode());
 }
 
+void SavePicture(JpegJobs& jobs, const QImage& image, const std::string& path,
+                 QObject* receiver, std::function<void(bool)> done) {
+  const PictureKind kind = PictureKindOf(path);
+  if (image.isNull() || kind == PictureKind::kNone) return done(false);
+  if (kind == PictureKind::kJpeg) {
+    jobs.Encode(ToRgbPicture(image), path, receiver, std::move(done));
+    return;
+  }
+  done(WriteBitmapFile(image, path));
+}
+
 }  // namespace mirokata

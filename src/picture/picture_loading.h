@@ -35,6 +35,12 @@ int LoadPicture(JpegJobs& jobs, const QString& path, bool fast_preview,
 // all. False, with nothing changed, for a null picture or a failed write.
 bool WriteBitmapFile(const QImage& image, const std::string& path);
 
+// Writes a picture by the file's extension: ".BMP" as a bitmap at once,
+// ".JPG" encoded on the worker. `done(written)` runs as LoadPicture's does.
+// The pasted pictures of memos.
+void SavePicture(JpegJobs& jobs, const QImage& image, const std::string& path,
+                 QObject* receiver, std::function<void(bool)> done);
+
 }  // namespace mirokata
 
 #endif  // MIROKATA_PICTURE_PICTURE_LOADING_H_

@@ -7,6 +7,7 @@
 #include "base/folders.h"
 #include "notes/memo_store.h"
 #include "notes/ui/memo_menu.h"
+#include "notes/ui/memo_tree_window.h"
 #include "platform/messages.h"
 
 namespace mirokata {
@@ -34,7 +35,9 @@ std::unique_ptr<MemoWindows> InstallMemos(const Services& services,
   MemoWindows* open = windows.get();
   host.AddStartupStep([open] { open->OpenShownAtExit(); });
 
-  auto create = [services, hooks, open, &host](int category) {
+  // The memo tree while it is open: reloaded after a new memo.
+  auto tree = std::make_shared<QPointer<MemoTreeWindow>>();
+  auto create = [services, hooks, open, tree](int category) {
     std::string data;
     if (!hooks.require_data_folder || !hooks.require_data_folder(&data)) {
       return;
@@ -47,6 +50,7 @@ std::unique_ptr<MemoWindows> InstallMemos(const Services& services,
     if (services.messages) services.messages->Beep(MessageKind::kInformation);
     open->SelectCategory(category);
     MemoWindow* made = open->Open(category, *name);
+    if (*tree) (*tree)->Reload();
     if (made && services.settings->ReadBool("Memo", "Caption", false)) {
       made->EditTitle();
     }
@@ -58,7 +62,19 @@ std::unique_ptr<MemoWindows> InstallMemos(const Services& services,
         QObject::connect(window, &MemoWindow::CloseAllRequested, open,
                          &MemoWindows::CloseAll);
       });
-  auto fill = [services, open, create, &host](QMenu* menu) {
+  CommandHost* commands = &host;
+  host.SetCommand(Command::kMemoTree, [services, hooks, open, create, tree,
+                                       commands] {
+    std::string data;
+    if (!hooks.require_data_folder || !hooks.require_data_folder(&data)) {
+      return;
+    }
+    commands->OpenOrRaise(kMemoTreeKey, [&]() -> QWidget* {
+      *tree = new MemoTreeWindow({services, MemoFolderOf(data), open, create});
+      return *tree;
+    });
+  });
+  auto fill = [services, open, create, tree, &host](QMenu* menu) {
     FillMemoMenu(
         menu, services.settings->Open(),
         {[services, open](int category, int position) {
@@ -71,7 +87,8 @@ std::unique_ptr<MemoWindows> InstallMemos(const Services& services,
            open->Open(category, c.memos[position].name,
                       QApplication::keyboardModifiers() & Qt::ShiftModifier);
          },
-         create, [&host] { host.RunCommand(Command::kMemoTree); }});
+         create, [&host] { host.RunCommand(Command::kMemoTree); },
+         [tree] { return !tree->isNull(); }});
   };
   host.SetMenuBuilder(MenuSlot::kMemo, [fill](QMenu* menu) {
     fill(menu);

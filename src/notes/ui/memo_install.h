@@ -14,6 +14,10 @@
 
 namespace mirokata {
 
+// The memo tree's key for OpenOrRaise: menu items bound to it are checked
+// while the tree is open.
+inline constexpr char kMemoTreeKey[] = "memo_tree";
+
 struct MemoHooks {
   // The data folder, or false after asking for one (none chosen yet).
   std::function<bool(std::string* folder)> require_data_folder;

@@ -39,10 +39,14 @@ void FillMemoMenu(QMenu* menu, const SettingsReader& settings,
                      });
   }
   menu->addSeparator();
-  QObject::connect(menu->addAction(QString::fromUtf8("メモ一覧")),
-                   &QAction::triggered, menu, [tree = actions.tree] {
-                     if (tree) tree();
-                   });
+  QAction* tree = menu->addAction(QString::fromUtf8("メモ一覧"));
+  tree->setCheckable(true);
+  tree->setChecked(actions.tree_open && actions.tree_open());
+  QObject::connect(tree, &QAction::triggered, menu, [tree, actions] {
+    // Checked only while the tree is open, whatever the click did.
+    tree->setChecked(actions.tree_open && actions.tree_open());
+    if (actions.tree) actions.tree();
+  });
 }
 
 }  // namespace mirokata

@@ -14,7 +14,8 @@ namespace mirokata {
 struct MemoMenuActions {
   std::function<void(int category, int position)> open;
   std::function<void(int category)> create;
-  std::function<void()> tree;  // "メモ一覧"
+  std::function<void()> tree;       // "メモ一覧"
+  std::function<bool()> tree_open;  // its check mark
 };
 
 // Clears `menu` and fills it from the ten categories as stored now.
