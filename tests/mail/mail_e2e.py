@@ -249,7 +249,8 @@ def every_page(title, pages, prefix, on_page=None):
 
 def popup_picture_previewed(page, shown):
     if page == "ﾎﾟｯﾌﾟｱｯﾌﾟ":
-        preview = find("label", "画像のプレビュー", timeout=5, within=shown)
+        preview = find(("label", "image", "icon"), "画像のプレビュー", timeout=5,
+                       within=shown)
         e = preview.queryComponent().getExtents(0)
         if e.width < 60 or e.height < 60:
             fail("the picture preview is %dx%d" % (e.width, e.height))
