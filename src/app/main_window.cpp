@@ -322,6 +322,8 @@ MainWindow::MainWindow(const Services& context, QWidget* parent)
 
 MainWindow::~MainWindow() {
   timer_.stop();
+  // The preferences, a child, go after this part of the window.
+  disconnect(preferences_closed_);
   if (context_.hot_key) context_.hot_key->Unregister();
   if (context_.tray) {
     context_.tray->SetMenu(TrayIconId::kCalendar, nullptr);
@@ -908,19 +910,30 @@ void MainWindow::SetUpTray() {
   tray->SetIcon(TrayIconId::kCalendar, CalendarTrayIcon(today_.day));
   tray->SetHint(TrayIconId::kCalendar,
                 "左クリック：ランチャーメニュー／右クリック：基本メニュー");
-  tray->SetMenu(TrayIconId::kCalendar, main_menu_);
-  tray->OnClick(TrayIconId::kCalendar,
-                [this] { launcher_menu_->popup(QCursor::pos()); });
+  tray->OnClick(TrayIconId::kCalendar, [this] {
+    if (!preferences_open_) launcher_menu_->popup(QCursor::pos());
+  });
   tray->SetIcon(TrayIconId::kMemo, MemoTrayIcon());
   tray->SetHint(TrayIconId::kMemo, MemoIconHint(context_.settings->ReadInteger(
                                        "Setup", "MIcon_DBLC", 0)));
-  tray->SetMenu(TrayIconId::kMemo, memo_menu_);
+  tray_set_up_ = true;
+  ApplyTrayMenus();
   connect(memo_menu_, &QMenu::aboutToShow, this, [this] {
     context_.tray->SetHint(
         TrayIconId::kMemo,
         MemoIconHint(context_.settings->ReadInteger("Setup", "MIcon_DBLC", 0)));
   });
   tray->OnDoubleClick(TrayIconId::kMemo, [this] { RunDoubleClickAction(); });
+}
+
+// The preferences stand in for a modal dialog: while they are open the
+// tray starts nothing that could change what they show.
+void MainWindow::ApplyTrayMenus() {
+  if (!context_.tray || !tray_set_up_) return;
+  context_.tray->SetMenu(TrayIconId::kCalendar,
+                         preferences_open_ ? nullptr : main_menu_);
+  context_.tray->SetMenu(TrayIconId::kMemo,
+                         preferences_open_ ? nullptr : memo_menu_);
 }
 
 std::string MainWindow::MemoIconHint(int action) {
@@ -976,6 +989,12 @@ void MainWindow::OpenPreferences() {
     connect(dialog, &QObject::destroyed, grid, [grid] {
       grid->controller()->LoadColors();
       grid->controller()->Refresh();
+    });
+    preferences_open_ = true;
+    ApplyTrayMenus();
+    preferences_closed_ = connect(dialog, &QObject::destroyed, this, [this] {
+      preferences_open_ = false;
+      ApplyTrayMenus();
     });
     return dialog;
   });

@@ -167,6 +167,9 @@ class MainWindow : public QWidget, public CommandHost {
  private:
   std::function<void(std::function<void(bool)>)> password_confirm_;
   PreferencesPages* preferences_pages_ = nullptr;
+  bool tray_set_up_ = false;
+  bool preferences_open_ = false;
+  QMetaObject::Connection preferences_closed_;
   void BuildToolBar();
   void BuildCalendarArea();
   void RunAfterFirstPaint();
@@ -179,6 +182,8 @@ class MainWindow : public QWidget, public CommandHost {
   void ShowDate(const CivilDate& date);
   void RunDoubleClickAction();
   void SetUpTray();
+  // The tray icons' menus, held back while the preferences are open.
+  void ApplyTrayMenus();
   void PlayCue(const char* name);
   void RefreshScreen();
   Point CurrentPosition() const;

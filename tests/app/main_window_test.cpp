@@ -495,6 +495,34 @@ class MainWindowTest : public QObject {
     QVERIFY(!shown);
   }
 
+  // The tray's menus stay shut while the preferences are open, from the
+  // first start's preferences (open before the tray is set up) on; they
+  // come back when the preferences close.
+  void TrayMenusWaitWhileThePreferencesAreOpen() {
+    Harness h;
+    MainWindow* w = h.Start();
+    QCOMPARE(OpenPreferencesCount(), 1);
+    QVERIFY(h.tray.IsVisible(TrayIconId::kCalendar));
+    QVERIFY(!h.tray.icon(TrayIconId::kCalendar).menu);
+    QVERIFY(!h.tray.icon(TrayIconId::kMemo).menu);
+    QVERIFY(h.tray.Click(TrayIconId::kCalendar));
+    QVERIFY(!QApplication::activePopupWidget());
+
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (qobject_cast<PreferencesWindow*>(top)) top->close();
+    }
+    QTRY_VERIFY(h.tray.icon(TrayIconId::kCalendar).menu);
+    QVERIFY(h.tray.icon(TrayIconId::kMemo).menu);
+    QVERIFY(h.tray.Click(TrayIconId::kCalendar));
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QApplication::activePopupWidget()->close();
+
+    w->OpenPreferences();
+    QCOMPARE(OpenPreferencesCount(), 1);
+    QVERIFY(!h.tray.icon(TrayIconId::kCalendar).menu);
+    QVERIFY(!h.tray.icon(TrayIconId::kMemo).menu);
+  }
+
   void TrayAndFirstTickFollowTheFirstPaint() {
     Harness h;
     h.SeedEarlierRun();

@@ -5,62 +5,24 @@ that offers AUTH on a plain link, which must never see credentials.
 
 usage: aiosmtpd_e2e.py MAIL_PROBE CERT_SCRIPT
 """
-import email
-import email.policy
 import email.utils
 import warnings
 import os
-import socket
 import ssl
 import subprocess
 import sys
 import tempfile
 
 try:
-    from aiosmtpd.controller import Controller
-    from aiosmtpd.smtp import AuthResult
+    import aiosmtpd  # noqa: F401
 except ImportError:
     print("SKIP: python3-aiosmtpd is not installed")
     sys.exit(0)
 
+from mail_servers import Sink, body_lines, free_port, start_smtp  # noqa: E402
+
 TITLE = "26/12/11 (Fri) 09:05"
 OK = 1  # MailOutcome::kOk
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Sink:
-    def __init__(self):
-        self.messages = []
-        self.logins = []
-
-    async def handle_DATA(self, server, session, envelope):
-        self.messages.append(envelope)
-        return "250 OK"
-
-    def authenticate(self, server, session, envelope, mechanism, auth_data):
-        self.logins.append((auth_data.login, auth_data.password, session.ssl is not None))
-        return AuthResult(success=auth_data.login == b"taro" and auth_data.password == b"pw")
-
-
-def start(sink, port, tls_context):
-    kwargs = dict(authenticator=sink.authenticate, auth_require_tls=tls_context is not None)
-    if tls_context is not None:
-        kwargs.update(tls_context=tls_context, require_starttls=True, auth_required=True)
-    controller = Controller(sink, hostname="127.0.0.1", port=port, **kwargs)
-    controller.start()
-    return controller
-
-
-def body_text(envelope):
-    message = email.message_from_bytes(envelope.content, policy=email.policy.compat32)
-    charset = message.get_content_charset()
-    text = message.get_payload(decode=True).decode(charset)
-    return message, text.split("\r\n")[:-1]
 
 
 def main():
@@ -82,7 +44,7 @@ def main():
 
         sink = Sink()
         port = free_port()
-        controller = start(sink, port, context)
+        controller = start_smtp(sink, port, context)
         try:
             cases = [
                 ("two texts", ["first entry", "second\nthird"], "desk@example.com"),
@@ -98,7 +60,7 @@ def main():
                     failures.append(f"{name}: outcome {got}")
                     continue
                 envelope = sink.messages[-1]
-                message, lines = body_text(envelope)
+                message, lines = body_lines(envelope)
                 wanted = [TITLE] + "\n".join(texts).split("\n")
                 # ISO-2022-JP carries CP932's full-width tilde as JIS's wave
                 # dash, which is what the recipient reads.
@@ -126,7 +88,7 @@ def main():
                 raw = sink.messages[-1].content.split(b"\r\n")
                 if max(len(l) for l in raw) > 998:
                     failures.append("long line: a line over 998 octets")
-                _, lines = body_text(sink.messages[-1])
+                _, lines = body_lines(sink.messages[-1])
                 if "".join(lines[1:]) != long_line:
                     failures.append("long line: text changed")
             if any(not secure for _, _, secure in sink.logins):
@@ -142,7 +104,7 @@ def main():
         # AUTH offered without TLS: QUIT before MAIL, no credentials.
         plain = Sink()
         port = free_port()
-        controller = start(plain, port, None)
+        controller = start_smtp(plain, port, None)
         try:
             got = send(port, 0, "taro", "pw", "a@b.example", "me@example.com", "x")
             if plain.logins or plain.messages or got == str(OK):

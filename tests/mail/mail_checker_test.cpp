@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <array>
 #include <map>
 #include <string>
@@ -214,6 +218,74 @@ TEST(SecretStoreTest, MaskedPasswordsRoundTripAsPlainText) {
   EXPECT_FALSE(back);
   store.Write("pop2", "", {});
   EXPECT_FALSE(settings.Open().HasKey("pop", "pop2_password"));
+}
+
+// With an event loop the checker ends a stalled exchange by itself: its own
+// one-second timer sees the deadline pass. Meanwhile the loop stays free,
+// so a one-second timer, standing for the program's tick, fires each second.
+TEST(MailCheckerLoopTest, TheLoopRunsOnDuringAStallAndTheDeadlineEndsIt) {
+  static int argc = 1;
+  static char name[] = "mail_checker_test";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  TempFolder home;
+  SettingsFile settings(home / "mirokata.ini");
+  SettingsSecretStore secrets(settings);
+  FakeClock clock;
+  FakeUptime uptime;
+  FakeMailNetwork network;
+  network.on_connect_script = [](FakeMailPeer& peer) { peer.Accept(); };
+  settings.Batch([](SettingsBatch& b) {
+    b.WriteBool("pop", "pop1_check", true);
+    b.WriteString("pop", "pop1_name", "a");
+    b.WriteString("pop", "pop1_server", "slow.example");
+    b.WriteString("pop", "pop1_user", "user");
+  });
+  secrets.Write("pop1", "pw", {});
+  Services services;
+  services.settings = &settings;
+  services.clock = &clock;
+  services.uptime = &uptime;
+  services.mail_network = &network;
+  QEventLoop loop;
+  int shown = 0;
+  MailCheckHooks hooks;
+  hooks.show_results = [&](const auto&) {
+    ++shown;
+    loop.quit();
+  };
+  MailChecker checker(services, secrets, hooks);
+  checker.Check();
+  network.RunPending();
+
+  // Each tick moves the uptime on by a third of the deadline.
+  std::vector<qint64> ticked_at;
+  std::vector<bool> busy_at;
+  QElapsedTimer elapsed;
+  QTimer tick;
+  tick.setInterval(1000);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    ticked_at.push_back(elapsed.elapsed());
+    busy_at.push_back(checker.busy());
+    uptime.Advance(kMailDeadlineMs / 3);
+  });
+  QTimer give_up;
+  give_up.setSingleShot(true);
+  QObject::connect(&give_up, &QTimer::timeout, &loop, &QEventLoop::quit);
+  elapsed.start();
+  tick.start();
+  give_up.start(8000);
+  loop.exec();
+
+  ASSERT_GE(ticked_at.size(), 3u);
+  EXPECT_LT(ticked_at[2], 3500);
+  EXPECT_EQ(std::vector<bool>(busy_at.begin(), busy_at.begin() + 3),
+            std::vector<bool>(3, true));
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(checker.busy());
+  EXPECT_EQ(checker.outcome(1), MailOutcome::kTimedOut);
+  ASSERT_EQ(network.peers.size(), 1u);
+  EXPECT_TRUE(network.peers[0]->aborted);
 }
 
 class ReminderMailerTest : public ::testing::Test {

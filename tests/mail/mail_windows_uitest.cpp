@@ -52,6 +52,10 @@ class MailWindowsTest : public QObject {
     window->ShowResults();
     QCOMPARE(window->line(0)->text(), QString());
     QCOMPARE(window->line(1)->text(), U("仕事：3通"));
+    // Over the accessibility bus each row keeps its name and says its line.
+    QCOMPARE(window->line(1)->accessibleName(), U("アカウント2"));
+    QCOMPARE(window->line(1)->accessibleDescription(), U("仕事：3通"));
+    QCOMPARE(window->line(2)->accessibleDescription(), QString());
     QCOMPARE(window->size(), QSize(240, 50));
     QCOMPARE(world.sound.cues().back(), std::string("rml"));
     QStringList items;
@@ -87,6 +91,10 @@ class MailWindowsTest : public QObject {
       });
       CheckAccessibleNames(window);
       QCOMPARE(window->pages()->count(), 5);
+      for (int i = 0; i < 5; ++i) {
+        QCOMPARE(window->pages()->widget(i)->accessibleName(),
+                 window->pages()->tabText(i));
+      }
       QCOMPARE(window->account(1).name->text(), U("old"));
       QCOMPARE(
           window->account(1).outcome->text(),

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -28,6 +30,8 @@
 #include "base/preferences_page.h"
 #include "base/settings_file.h"
 #include "calendar/holidays.h"
+#include "picture/jpeg_codec.h"
+#include "picture/jpeg_jobs.h"
 #include "platform/color/color_value.h"
 #include "support/fake_world.h"
 #include "support/rename_watch.h"
@@ -67,7 +71,8 @@ QAbstractButton* ButtonNamed(QWidget* window, const QString& name) {
 // A window with stand-in choosers: each answers at once with what the test
 // put in `next_file` / `next_color`.
 struct Harness {
-  explicit Harness(FakeWorld& world, PreferencesPages* pages = nullptr)
+  explicit Harness(FakeWorld& world, PreferencesPages* pages = nullptr,
+                   JpegJobs* jpeg = nullptr)
       : world(world) {
     PreferencesWindow::Hooks hooks;
     hooks.password_confirm = [this](std::function<void(bool)> done) {
@@ -78,7 +83,9 @@ struct Harness {
       previews.push_back(colors);
     };
     hooks.run_command = [this](Command c) { commands.push_back(c); };
-    window = std::make_unique<PreferencesWindow>(world.Context(), pages, hooks);
+    Services services = world.Context();
+    services.jpeg = jpeg;
+    window = std::make_unique<PreferencesWindow>(services, pages, hooks);
     window->set_file_chooser([this](QWidget*, PreferencesWindow::FileKind kind,
                                     const QString&,
                                     std::function<void(const QString&)> done) {
@@ -512,6 +519,66 @@ class PreferencesWindowTest : public QObject {
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     QCOMPARE(h.window->tabs()->count(), kPreferencePageCount);
+  }
+
+  // The popup page shows the chosen picture small. It is decoded on the
+  // picture worker, so the choice itself returns before it shows; a choice
+  // made while an earlier one loads is what stays.
+  void PopupPicturePreview() {
+    FakeDataWorld w;
+    JpegJobs jobs(&w.messages);
+    const std::string red = w.dir / "red.bmp";
+    QImage square(137, 137, QImage::Format_RGB32);
+    square.fill(Qt::red);
+    QVERIFY(square.save(U(red), "BMP"));
+    const std::string blue = w.dir / "blue.jpg";
+    RgbPicture wide{300, 150, {}};
+    for (int i = 0; i < 300 * 150; ++i)
+      wide.rgb.insert(wide.rgb.end(), {0, 0, 255});
+    QVERIFY(EncodeJpegFile(wide, blue).ok);
+    // A decode queued behind whatever the worker has: once it is done, so
+    // is all before it.
+    auto settle = [&jobs, &blue] {
+      bool done = false;
+      QObject receiver;
+      jobs.Decode({blue, true, false}, &receiver,
+                  [&done](const auto&) { done = true; });
+      QTRY_VERIFY(done);
+    };
+    auto centre = [](QLabel* label) {
+      const QImage shown = label->pixmap().toImage();
+      return QColor(shown.pixel(shown.width() / 2, shown.height() / 2));
+    };
+
+    w.settings.WriteString("Calendar", "bitmap", red);
+    Harness h(w, nullptr, &jobs);
+    QLabel* preview = h.window->picture_preview();
+    QVERIFY(preview);
+    QCOMPARE(preview->accessibleName(), U("画像のプレビュー"));
+    QVERIFY(preview->pixmap().isNull());
+    QTRY_VERIFY(!preview->pixmap().isNull());
+    QCOMPARE(preview->pixmap().size(),
+             QSize(kPicturePreviewSide, kPicturePreviewSide));
+    QCOMPARE(centre(preview), QColor(Qt::red));
+
+    const int bitmap = Index("Calendar", "bitmap");
+    h.window->SetValue(bitmap, U(blue));
+    QVERIFY(preview->pixmap().isNull());
+    QTRY_VERIFY(!preview->pixmap().isNull());
+    QCOMPARE(preview->pixmap().size(),
+             QSize(kPicturePreviewSide, kPicturePreviewSide / 2));
+    const QColor shown = centre(preview);
+    QVERIFY2(shown.blue() > 200 && shown.red() < 50, qPrintable(shown.name()));
+
+    // Chosen, then the default (no picture) before it loaded.
+    h.window->SetValue(bitmap, U(red));
+    h.window->SetValue(bitmap, QString());
+    settle();
+    QVERIFY(preview->pixmap().isNull());
+    // A file that is not a picture shows nothing.
+    h.window->SetValue(bitmap, U(w.dir / "notes.txt"));
+    settle();
+    QVERIFY(preview->pixmap().isNull());
   }
 
   // A subsystem's page: a tab of its own, its refusal keeps the window

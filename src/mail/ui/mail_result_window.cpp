@@ -74,6 +74,8 @@ MailResultWindow::MailResultWindow(const Services& services,
 void MailResultWindow::SetLines(const std::array<std::string, 3>& lines) {
   for (int i = 0; i < 3; ++i) {
     lines_[i]->setText(QString::fromStdString(lines[i]));
+    // The name stays the row's; a screen reader reads the line from here.
+    lines_[i]->setAccessibleDescription(lines_[i]->text());
   }
 }
 

@@ -59,10 +59,14 @@ MailSettingsWindow::MailSettingsWindow(
   setAccessibleName(U("メールサーバーの設定"));
 
   pages_ = Named(new QTabWidget, "メールサーバーの設定");
-  pages_->addTab(MakeGeneralPage(), U("全般"));
-  for (int i = 0; i < 3; ++i)
-    pages_->addTab(MakeAccountPage(i), U(kAccountTabs[i]));
-  pages_->addTab(MakeSendPage(), U("送信"));
+  // Each page is named as its tab, for a screen reader entering it.
+  auto add_page = [this](QWidget* page, const char* title) {
+    page->setAccessibleName(U(title));
+    pages_->addTab(page, U(title));
+  };
+  add_page(MakeGeneralPage(), "全般");
+  for (int i = 0; i < 3; ++i) add_page(MakeAccountPage(i), kAccountTabs[i]);
+  add_page(MakeSendPage(), "送信");
   connect(pages_, &QTabWidget::currentChanged, this, [this] {
     if (services_.cues) services_.cues->Play("c1");
   });

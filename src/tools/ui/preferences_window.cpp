@@ -35,6 +35,7 @@
 #include "calendar/gregorian.h"
 #include "calendar/holidays.h"
 #include "contacts/phone_book_settings.h"
+#include "picture/picture_loading.h"
 #include "platform/color/color_value.h"
 #include "platform/messages.h"
 #include "platform/sound_cues.h"
@@ -631,6 +632,19 @@ void PreferencesWindow::AddPageExtras(PreferencePage page,
       });
       copy->setEnabled(static_cast<bool>(hooks_.default_popup_picture));
       layout->addWidget(copy, 0, Qt::AlignLeft);
+      picture_preview_ =
+          Named(new QLabel, "画像のプレビュー", "Popupに表示される画像です。");
+      picture_preview_->setFixedSize(kPicturePreviewSide + 2,
+                                     kPicturePreviewSide + 2);
+      picture_preview_->setFrameShape(QFrame::StyledPanel);
+      picture_preview_->setAlignment(Qt::AlignCenter);
+      layout->addWidget(picture_preview_, 0, Qt::AlignLeft);
+      if (auto* field = qobject_cast<QLineEdit*>(
+              controls_[IndexOf("Calendar", "bitmap")])) {
+        connect(field, &QLineEdit::textChanged, this,
+                &PreferencesWindow::PreviewPicture);
+        PreviewPicture(field->text());
+      }
       break;
     }
     case PreferencePage::kPhoneBook: {
@@ -651,6 +665,24 @@ void PreferencesWindow::AddPageExtras(PreferencePage page,
     default:
       break;
   }
+}
+
+// Decoded on the picture worker; a later choice outdates an earlier one
+// still loading.
+void PreferencesWindow::PreviewPicture(const QString& path) {
+  const int generation = ++preview_generation_;
+  picture_preview_->clear();
+  if (path.isEmpty() || !services_.jpeg) return;
+  QLabel* label = picture_preview_;
+  LoadPicture(*services_.jpeg, path, /*fast_preview=*/true, label,
+              [this, label, generation](const QImage& image) {
+                if (generation != preview_generation_ || image.isNull()) {
+                  return;
+                }
+                label->setPixmap(QPixmap::fromImage(image.scaled(
+                    kPicturePreviewSide, kPicturePreviewSide,
+                    Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+              });
 }
 
 void PreferencesWindow::Show(int index) {

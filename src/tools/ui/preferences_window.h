@@ -36,6 +36,8 @@ inline constexpr char kNextStartNotice[] =
     "この設定は次回起動時に\r有効になります。";
 inline constexpr char kPreferencesGreeting[] =
     "自分好みにカスタマイズしましょう。";
+// The popup's picture is 137 pixels square; its preview half that.
+inline constexpr int kPicturePreviewSide = 68;
 inline constexpr char kNoPasswordSetMessage[] =
     "パスワードが設定されていないので、パスワード機能は使えません。";
 
@@ -108,6 +110,8 @@ class PreferencesWindow : public QWidget {
   QString shown_privacy_folder() const;
   bool privacy_button_enabled() const;
   QString status_text() const;
+  // The chosen popup picture, small, on the popup page.
+  QLabel* picture_preview() const { return picture_preview_; }
 
  signals:
   // After OK has written the file.
@@ -138,6 +142,7 @@ class PreferencesWindow : public QWidget {
   void UpdateEnabling();
   void ShowHolidayName();
   void PreviewGrid();
+  void PreviewPicture(const QString& path);
   GridColors ShownGridColors() const;
   void Notice(MessageKind kind, const char* text);
   void PlayCue(const char* name);
@@ -172,6 +177,8 @@ class PreferencesWindow : public QWidget {
   QLineEdit* holiday_name_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QLabel* picture_preview_ = nullptr;
+  int preview_generation_ = 0;
 };
 
 }  // namespace mirokata
