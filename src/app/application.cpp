@@ -17,6 +17,7 @@
 #include "base/entry_changes.h"
 #include "base/preferences_page.h"
 #include "base/program_folder.h"
+#include "base/secret_store.h"
 #include "base/services.h"
 #include "base/settings_file.h"
 #include "base/tick_events.h"
@@ -127,6 +128,11 @@ int RunApplication(int argc, char** argv) {
   AttachJpegProgressWindow(&jpeg, QString::fromUtf8(kVersionText));
   EntryChanges entry_changes;
 
+  // Passwords go to the keyring; values an earlier run had to keep in the
+  // settings file move there once it answers.
+  KeyringSecretStore secrets(settings, *services.keyring);
+  secrets.MoveFallbackValues();
+
   Services context;
   context.program_folder = program_folder;
   context.settings = &settings;
@@ -145,6 +151,7 @@ int RunApplication(int argc, char** argv) {
   context.desktop = desktop.get();
   context.jpeg = &jpeg;
   context.entry_changes = &entry_changes;
+  context.secrets = &secrets;
 
   int result = 0;
   {
@@ -224,8 +231,7 @@ int RunApplication(int argc, char** argv) {
                  [&reminders](int minutes) {
                    reminders.engine().SetMailCountdown(minutes);
                  },
-                 // Masked in the settings file until a keyring answers.
-                 nullptr});
+                 context.secrets});
     InstallTools(context, window, events, pages,
                  {[&window] { return window.selected_date(); },
                   [&window](const CivilDate& date) { window.SelectDate(date); },

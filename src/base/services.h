@@ -19,6 +19,7 @@ class Messages;
 class Power;
 class Reachability;
 class Screen;
+class SecretStore;
 class SettingsFile;
 class Shell;
 class Sound;
@@ -50,6 +51,8 @@ struct Services {
   DesktopWindows* desktop = nullptr;
   // The one picture worker (JPEG and bitmap files, the wallpaper file).
   JpegJobs* jpeg = nullptr;
+  // Passwords (mail, calendar sync): the keyring, or the settings file.
+  SecretStore* secrets = nullptr;
   // Told of every write or delete of an entry file.
   EntryChanges* entry_changes = nullptr;
   // Where the memory figures come from.

@@ -5,6 +5,7 @@
 #include "platform/qt_messages.h"
 #include "platform/qt_screen.h"
 #include "platform/qt_tray.h"
+#include "platform/secret_service_keyring.h"
 #include "platform/session_power.h"
 #include "platform/x11_hot_key.h"
 
@@ -27,6 +28,7 @@ PlatformServices MakeLinuxPlatform() {
   services.power = std::make_unique<SessionPower>();
   services.reachability = MakeLinuxReachability();
   services.mail_network = MakeLinuxMailNetwork();
+  services.keyring = MakeSecretServiceKeyring();
   return services;
 }
 

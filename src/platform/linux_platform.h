@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/hot_key.h"
+#include "platform/keyring.h"
 #include "platform/mail_connection.h"
 #include "platform/messages.h"
 #include "platform/ping.h"
@@ -35,6 +36,8 @@ struct PlatformServices {
   std::unique_ptr<Power> power;
   std::unique_ptr<Reachability> reachability;
   std::unique_ptr<MailNetwork> mail_network;
+  // The desktop session's keyring (answers "no keyring" without one).
+  std::unique_ptr<Keyring> keyring;
   // Loads what the services put off so that the first window shows sooner;
   // run it once that window is painted.
   std::function<void()> warm_up;

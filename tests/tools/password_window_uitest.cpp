@@ -112,6 +112,16 @@ class PasswordWindowTest : public QObject {
     QVERIFY(!gate.prompt());
     QCOMPARE(w.settings.ReadString("Password", "Telephone", ""),
              std::string("2026/12/10 10:30:00"));
+
+    // The diary opened above: the next prompt shows when.
+    gate.Check(LockedPart::kDiary, [&] { ++opened; });
+    QVERIFY(gate.prompt());
+    QCOMPARE(gate.prompt()->access_field(LockedPart::kDiary)->text(),
+             U("2026/12/10 10:30:00"));
+    QTest::keyClicks(gate.prompt()->password_field(), "Secret");
+    gate.prompt()->Open();
+    FlushEvents();
+    QCOMPARE(opened, 4);
   }
 
   void FailedChangesLeaveThePasswordAlone() {
