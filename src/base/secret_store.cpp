@@ -30,6 +30,11 @@ bool SecretSettingsKey(std::string_view account, std::string* section,
     *key = "smtp_password";
     return true;
   }
+  if (account == "CalDAV") {
+    *section = "CalDAV";
+    *key = "Password";
+    return true;
+  }
   return false;
 }
 

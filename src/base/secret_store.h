@@ -12,7 +12,8 @@ namespace mirokata {
 
 class SettingsFile;
 
-// Accounts: "pop1", "pop2", "pop3" and "smtp".
+// Accounts: "pop1", "pop2", "pop3", "smtp" and "CalDAV" (the calendar
+// sync).
 class SecretStore {
  public:
   virtual ~SecretStore() = default;
@@ -24,8 +25,8 @@ class SecretStore {
                      std::function<void(bool)> done) = 0;
 };
 
-// The settings file's key for an account: pop/popN_password or
-// smtp/smtp_password; false for an unknown account.
+// The settings file's key for an account: pop/popN_password,
+// smtp/smtp_password or CalDAV/Password; false for an unknown account.
 bool SecretSettingsKey(std::string_view account, std::string* section,
                        std::string* key);
 

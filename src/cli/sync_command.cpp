@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/program_folder.h"
+#include "base/secret_store.h"
 #include "base/settings_file.h"
 #include "cli/command.h"
 #include "cli/entry_folder_choice.h"
@@ -28,8 +29,9 @@ const char kSyncHelp[] =
     "\n"
     "Syncs the entries of the data folder both ways with the CalDAV\n"
     "calendar of the settings (section CalDAV: Url, User) and prints what\n"
-    "went each way. The password comes from the environment variable\n"
-    "MIROKATA_CALDAV_PASSWORD. --dry-run only says what would be done.\n"
+    "went each way. The password is the one the program's preferences\n"
+    "stored; the environment variable MIROKATA_CALDAV_PASSWORD, when set,\n"
+    "takes its place. --dry-run only says what would be done.\n"
     "Events no entry can hold stay on the server untouched and are listed\n"
     "on standard error; so are the files that keep the server's side of a\n"
     "conflict.\n"
@@ -87,8 +89,19 @@ int RunSync(const CommandLine& line) {
   SyncJob job;
   job.url = QUrl(QString::fromStdString(chosen.url));
   job.credentials.user = QString::fromStdString(chosen.user);
-  job.credentials.password =
-      QString::fromLocal8Bit(qgetenv("MIROKATA_CALDAV_PASSWORD"));
+  // The program's stored password; the environment's wins (cron jobs
+  // that keep it elsewhere).
+  if (qEnvironmentVariableIsSet("MIROKATA_CALDAV_PASSWORD")) {
+    job.credentials.password =
+        QString::fromLocal8Bit(qgetenv("MIROKATA_CALDAV_PASSWORD"));
+  } else {
+    SettingsSecretStore secrets(settings);
+    secrets.Read(kSyncSecretAccount,
+                 [&job](std::optional<std::string> password) {
+                   job.credentials.password =
+                       QString::fromStdString(password.value_or(""));
+                 });
+  }
   job.data_folder = *data;
   job.settings = &settings;
   job.is_holiday = CachedHolidayTest(settings);
