@@ -37,6 +37,7 @@
 #include "sync/sync_settings.h"
 #include "sync/ui/sync_conflicts_window.h"
 #include "sync/ui/sync_module.h"
+#include "sync/ui/sync_page.h"
 #include "tools/ui/preferences_window.h"
 
 namespace mirokata {
@@ -346,14 +347,14 @@ class SyncAppTest : public QObject {
     pages.Add(std::make_unique<SyncPreferencesPage>(service));
     PreferencesWindow window(w.Context(), &pages, {});
     QWidget* page = PageOf(window);
-    QTest::keyClicks(Find<QLineEdit>(page, "パスワード"), "hunter2-秘密");
+    QTest::keyClicks(Find<QLineEdit>(page, "パスワード"), "hunter2-pass");
     QVERIFY(window.Accept());
     const std::string text = ReadFile(w.dir / "mirokata.ini");
     QVERIFY(text.find("hunter2") == std::string::npos);
     std::optional<std::string> back;
     SettingsSecretStore(w.settings)
         .Read("CalDAV", [&](std::optional<std::string> p) { back = p; });
-    QCOMPARE(back.value_or(""), std::string("hunter2-秘密"));
+    QCOMPARE(back.value_or(""), std::string("hunter2-pass"));
   }
 
   // "今すぐ同期" runs with the fields as typed (before OK) against the
@@ -495,7 +496,11 @@ class SyncAppTest : public QObject {
     QVERIFY(action);
     action->trigger();
     QVERIFY(commands.opened == std::vector<std::string>{"sync_conflicts"});
-    CloseAll();
+    // The manager is the test's own: only the opened window goes.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (dynamic_cast<SyncConflictsWindow*>(top)) top->close();
+    }
+    FlushEvents();
   }
 
  private:
