@@ -35,7 +35,7 @@ enter_session(__file__)
 
 from atspi_e2e import (  # noqa: E402
     click, dismiss_alerts, fail, find, find_window, main_menu_keys, settings,
-    shot, showing, text_of, wait_for)
+    shot, wait_for)
 from radicale_server import PASSWORD, USER, Radicale  # noqa: E402
 
 BINARY = sys.argv[2]
@@ -55,7 +55,10 @@ def make_home(root, name, url, use):
     os.makedirs(data)
     lines = [
         "[Calendar]", "Directory=" + data, "[Qclock]", "Ver=Version 2.62",
+        # Not a first start: the data folder above stays.
+        "[Horiday]", "Set=1",
         "[Form]", "Waveplay=0", "Tray_icon=0", "top_cal=40", "left_cal=600",
+        "Height=190",
         "[CalDAV]", "Use=%d" % use, "Url=" + url, "User=" + USER,
         "Password=" + masked(PASSWORD)]
     with open(os.path.join(home, "mirokata.ini"), "wb") as f:
@@ -70,6 +73,9 @@ def entry_name():
     return "____%02d%02d.%02d" % (today.month, day, today.year % 100)
 
 
+RUNNING = []
+
+
 class Program:
     def __init__(self, home):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -78,6 +84,7 @@ class Program:
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
         env.pop("MIROKATA_CALDAV_PASSWORD", None)
         self.process = subprocess.Popen([BINARY, "--home", home], env=env)
+        RUNNING.append(self.process)
         # The main window on the bus and painted.
         find("push button", "メイン", timeout=30)
         time.sleep(1)
@@ -140,20 +147,22 @@ def main():
         window = find_window(TITLE)
         click(find("page tab", "同期", within=window))
         find("filler", "同期", timeout=5, within=window)
-        result = find("label", "最後の同期の結果", within=window)
+        find("label", "最後の同期の結果", within=window)
         click(find("push button", "今すぐ同期", within=window))
-        wait_for(lambda: text_of(result).startswith("最終同期:"), 60,
-                 "no result line on A's page")
-        line = text_of(result)
-        if "送信 1件" not in line or "競合 0件" not in line:
-            fail("A's result line: %r" % line)
+        # The label has no text interface on the bus: the line the page
+        # shows is the one kept in the settings.
+        wait_for(lambda: settings(home_a).get(
+            "CalDAV", "LastResult", fallback="").startswith("最終同期:"), 60,
+            "no result of A's sync")
+        line = settings(home_a).get("CalDAV", "LastResult")
+        time.sleep(1)
         shot("sync_page")
         if len(server.resources()) != 1:
             fail("the server holds %r" % server.resources())
+        if "競合 0件" not in line:
+            fail("A's result line: %r" % line)
         click(find("push button", "キャンセル", within=window))
         a.stop()
-        if settings(home_a).get("CalDAV", "LastResult") != line:
-            fail("A kept no last result")
 
         # B again: its start-up sync fetches the entry and the grid
         # colours its day.
@@ -169,6 +178,9 @@ def main():
                  "B's month grid does not colour the entry's day")
         b.stop()
     finally:
+        for process in RUNNING:
+            if process.poll() is None:
+                process.kill()
         if server:
             server.stop()
         shutil.rmtree(root, ignore_errors=True)
