@@ -37,6 +37,7 @@
 #include "platform/sound_cues.h"
 #include "schedule/editors_module.h"
 #include "schedule/schedule_list_module.h"
+#include "sync/ui/sync_module.h"
 #include "tools/tools_module.h"
 #include "tools/ui/password_window.h"
 
@@ -231,6 +232,14 @@ int RunApplication(int argc, char** argv) {
                  [&reminders](int minutes) {
                    reminders.engine().SetMailCountdown(minutes);
                  },
+                 context.secrets});
+    // The calendar sync: its page follows the mail's; its first run waits
+    // for the first paint.
+    InstallSync(context, window, events, pages,
+                {[&window](std::function<void()> work) {
+                   window.AfterFirstPaint(std::move(work));
+                 },
+                 [&window] { return window.RequireDataFolder(nullptr); },
                  context.secrets});
     InstallTools(context, window, events, pages,
                  {[&window] { return window.selected_date(); },

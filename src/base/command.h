@@ -33,6 +33,7 @@ enum class Command {
   kAssociations,
   kBirthdayGreeting,   // today's birthdays, once a day from the tick
   kCloseScheduleList,  // a popup window closed (Form/Kill_List)
+  kSyncConflicts,      // the server's copies kept by the calendar sync
   kCount
 };
 

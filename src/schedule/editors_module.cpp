@@ -75,6 +75,11 @@ struct Editors {
         OpenScheduleEditor(state);
       };
       h.rebuild_schedule_list = host.rebuild_schedule_list;
+      // The sync comes later in the program: reached by its command.
+      if (commands->HasCommand(Command::kSyncConflicts)) {
+        CommandHost* c = commands;
+        h.show_sync_conflicts = [c] { c->RunCommand(Command::kSyncConflicts); };
+      }
       return new ScheduleManagerWindow(services, h, day);
     });
     manager = qobject_cast<ScheduleManagerWindow*>(window);

@@ -22,15 +22,18 @@ SyncSettings ReadSyncSettings(const SettingsReader& settings) {
   return out;
 }
 
+void WriteSyncSettings(SettingsBatch& batch, const SyncSettings& values) {
+  batch.WriteBool(kSection, "Use", values.use);
+  batch.WriteString(kSection, "Url", values.url);
+  batch.WriteString(kSection, "User", values.user);
+  batch.WriteInteger(
+      kSection, "Interval",
+      std::clamp(values.interval, kMinSyncInterval, kMaxSyncInterval));
+}
+
 bool WriteSyncSettings(Settings& settings, const SyncSettings& values) {
-  return settings.Batch([&](SettingsBatch& batch) {
-    batch.WriteBool(kSection, "Use", values.use);
-    batch.WriteString(kSection, "Url", values.url);
-    batch.WriteString(kSection, "User", values.user);
-    batch.WriteInteger(
-        kSection, "Interval",
-        std::clamp(values.interval, kMinSyncInterval, kMaxSyncInterval));
-  });
+  return settings.Batch(
+      [&](SettingsBatch& batch) { WriteSyncSettings(batch, values); });
 }
 
 QString SyncResultText(const SyncResult& result) {

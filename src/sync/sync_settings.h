@@ -8,9 +8,13 @@
 
 namespace mirokata {
 
+class SettingsBatch;
 class SettingsReader;
 class Settings;
 struct SyncResult;
+
+// The secret storage's account of the password.
+inline constexpr char kSyncSecretAccount[] = "CalDAV";
 
 inline constexpr int kDefaultSyncInterval = 15;  // minutes
 inline constexpr int kMinSyncInterval = 1;
@@ -28,6 +32,8 @@ SyncSettings ReadSyncSettings(const SettingsReader& settings);
 // All keys in one batch. The password is not among them: it lives in the
 // secret storage.
 bool WriteSyncSettings(Settings& settings, const SyncSettings& values);
+// The same keys into a batch of the caller (the preferences' one write).
+void WriteSyncSettings(SettingsBatch& batch, const SyncSettings& values);
 
 // "最終同期: yyyy/mm/dd hh:nn  送信 N件 受信 N件 競合 N件", or the error.
 QString SyncResultText(const SyncResult& result);

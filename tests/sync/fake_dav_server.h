@@ -112,6 +112,38 @@ class FakeDavServer : public QObject {
   std::vector<FakeRequest> requests_;
 };
 
+// A calendar collection at /cal/ as discovery finds it, and an empty
+// listing of it.
+inline const QByteArray kFakeCollectionAnswer =
+    "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response>"
+    "<d:href>/cal/</d:href><d:propstat><d:prop><d:resourcetype>"
+    "<d:collection/><c:calendar/></d:resourcetype></d:prop>"
+    "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+    "</d:multistatus>";
+inline const QByteArray kFakeEmptyListing =
+    "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">"
+    "</d:multistatus>";
+
+inline FakeAnswer FakeMultistatus(const QByteArray& body) {
+  FakeAnswer a;
+  a.status = 207;
+  a.body = body;
+  a.headers = {{"Content-Type", "application/xml"}};
+  return a;
+}
+
+// Discovery and an empty listing; everything else from `rest`.
+inline FakeDavServer::Script FakeCalendar(FakeDavServer::Script rest) {
+  return [rest](const FakeRequest& r) {
+    if (r.method == "PROPFIND" && r.headers.value("depth") == "0") {
+      return FakeMultistatus(kFakeCollectionAnswer);
+    }
+    if (r.method == "PROPFIND") return FakeMultistatus(kFakeEmptyListing);
+    return rest(r);
+  };
+}
+
 }  // namespace mirokata
 
 #endif  // MIROKATA_TESTS_SYNC_FAKE_DAV_SERVER_H_

@@ -25,36 +25,6 @@ QCoreApplication* App() {
   return app;
 }
 
-const QByteArray kCollectionAnswer =
-    "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
-    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response>"
-    "<d:href>/cal/</d:href><d:propstat><d:prop><d:resourcetype>"
-    "<d:collection/><c:calendar/></d:resourcetype></d:prop>"
-    "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
-    "</d:multistatus>";
-const QByteArray kEmptyListing =
-    "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">"
-    "</d:multistatus>";
-
-FakeAnswer Multistatus(const QByteArray& body) {
-  FakeAnswer a;
-  a.status = 207;
-  a.body = body;
-  a.headers = {{"Content-Type", "application/xml"}};
-  return a;
-}
-
-// Discovery and an empty listing; everything else from `rest`.
-FakeDavServer::Script Calendar(FakeDavServer::Script rest) {
-  return [rest](const FakeRequest& r) {
-    if (r.method == "PROPFIND" && r.headers.value("depth") == "0") {
-      return Multistatus(kCollectionAnswer);
-    }
-    if (r.method == "PROPFIND") return Multistatus(kEmptyListing);
-    return rest(r);
-  };
-}
-
 class SyncRunTest : public ::testing::Test {
  protected:
   SyncRunTest() {
@@ -108,22 +78,22 @@ TEST_F(SyncRunTest, FaultsEndTheRunAndChangeNothing) {
   const Case cases[] = {
       {"malformed XML",
        [](const FakeRequest&) {
-         return Multistatus("<d:multistatus xmlns:d=\"DAV:\"><d:response>");
+         return FakeMultistatus("<d:multistatus xmlns:d=\"DAV:\"><d:response>");
        },
        5000, "PROPFIND"},
       {"not a calendar",
-       [](const FakeRequest&) { return Multistatus(kEmptyListing); }, 5000,
-       "カレンダー"},
+       [](const FakeRequest&) { return FakeMultistatus(kFakeEmptyListing); },
+       5000, "カレンダー"},
       {"huge body",
        [&big](const FakeRequest&) {
-         FakeAnswer a = Multistatus(big);
+         FakeAnswer a = FakeMultistatus(big);
          a.content_length = false;
          return a;
        },
        20000, "50 MB"},
       {"slow trickle",
        [](const FakeRequest&) {
-         FakeAnswer a = Multistatus(kCollectionAnswer);
+         FakeAnswer a = FakeMultistatus(kFakeCollectionAnswer);
          a.trickle_ms = 100;
          return a;
        },
@@ -144,13 +114,13 @@ TEST_F(SyncRunTest, FaultsEndTheRunAndChangeNothing) {
          return a;
        },
        5000, "パスワード"},
-      {"5xx on PUT", Calendar([](const FakeRequest&) {
+      {"5xx on PUT", FakeCalendar([](const FakeRequest&) {
          FakeAnswer a;
          a.status = 503;
          return a;
        }),
        5000, "503"},
-      {"dropped on PUT", Calendar([](const FakeRequest&) {
+      {"dropped on PUT", FakeCalendar([](const FakeRequest&) {
          FakeAnswer a;
          a.hang_up = true;
          return a;
@@ -182,8 +152,9 @@ TEST_F(SyncRunTest, RedirectOnTheSameHostIsFollowed) {
       return a;
     }
     if (r.method == "PROPFIND") {
-      return Multistatus(r.headers.value("depth") == "0" ? kCollectionAnswer
-                                                         : kEmptyListing);
+      return FakeMultistatus(r.headers.value("depth") == "0"
+                                 ? kFakeCollectionAnswer
+                                 : kFakeEmptyListing);
     }
     FakeAnswer a;
     a.status = 201;
@@ -204,7 +175,7 @@ TEST_F(SyncRunTest, PreconditionFailedFetchesThenKeepsBoth) {
       "UID:phone-1\r\nDTSTART;VALUE=DATE:20300214\r\nSUMMARY:theirs\r\n"
       "END:VEVENT\r\nEND:VCALENDAR\r\n";
   int puts = 0;
-  FakeDavServer server(Calendar([&](const FakeRequest& r) {
+  FakeDavServer server(FakeCalendar([&](const FakeRequest& r) {
     FakeAnswer a;
     if (r.method == "PUT") {
       ++puts;

@@ -169,6 +169,10 @@ ScheduleManagerWindow::ScheduleManagerWindow(const Services& services,
                    &ScheduleManagerWindow::ImportIcalendar);
   menu_->addAction(U("iCalendarに書き出す"), this,
                    &ScheduleManagerWindow::ExportIcalendar);
+  if (host_.show_sync_conflicts) {
+    menu_->addAction(U("同期の競合を見る"), this,
+                     [this] { host_.show_sync_conflicts(); });
+  }
   menu_->addSeparator();
   menu_->addAction(U("閉じる(&C)"), this, &QWidget::close);
   // The shortcuts work without the menu open.

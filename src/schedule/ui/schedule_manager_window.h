@@ -39,6 +39,9 @@ struct ScheduleManagerHost {
   std::function<void(const CivilDate&)> open_schedule_editor;
   // Rebuilds the schedule list when it is open.
   std::function<void()> rebuild_schedule_list;
+  // "同期の競合を見る": the calendar sync's kept copies; the menu item is
+  // there only when this is set.
+  std::function<void()> show_sync_conflicts;
 };
 
 class ScheduleManagerWindow : public QWidget {
