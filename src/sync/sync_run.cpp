@@ -97,7 +97,14 @@ void SyncRun::Start(std::function<void(const SyncResult&)> done) {
     state_ = SyncState();
   }
   local_names_ = folder_.List("*");
-  Discover();
+  if (!state_.token.empty() && !state_.items.empty()) {
+    // A calendar seen before: straight to its changes. Asking for the
+    // collection's properties costs a server as much as the changes.
+    server_has_tokens_ = true;
+    List(true);
+  } else {
+    Discover();
+  }
   Chunked(
       local_names_.size(), [this](size_t i) { ScanOne(i); },
       [this] {
@@ -193,10 +200,10 @@ void SyncRun::List(bool use_token) {
                                     : Multistatus();
           if (!m.ok || m.truncated || m.sync_token.isEmpty()) {
             if (!token.empty() && reply.status != 207) {
-              // An expired token: everything once more.
+              // An expired token, or the calendar gone or moved: look at
+              // the collection again, then list everything.
               state_.token.clear();
-              state_.items.empty() ? List(false) : List(true);
-              return;
+              return Discover();
             }
             return List(false);
           }

@@ -1,5 +1,6 @@
 // One sync of the data folder with a CalDAV collection, from start to
-// result: discovery (PROPFIND Depth 0), the changes (REPORT sync-collection
+// result: discovery (PROPFIND Depth 0; skipped when the state holds the
+// calendar's sync token), the changes (REPORT sync-collection
 // when the server has sync tokens, else PROPFIND Depth 1), the new and
 // changed resources (GET), the plan, the server's side (PUT, DELETE), then
 // the folder's side and the state. Driven by the event loop; nothing waits.

@@ -323,5 +323,50 @@ TEST_F(SyncRunTest, ManyEntriesGoOutAndComeBackWhole) {
   }
 }
 
+// A calendar with sync tokens: the first sync looks at the collection, a
+// later one asks for the changes at once, and looks again only when the
+// server refuses its token.
+TEST_F(SyncRunTest, KnownCalendarIsAskedForItsChangesAtOnce) {
+  bool refuse_token = false;
+  FakeDavServer server([&](const FakeRequest& r) {
+    FakeAnswer a;
+    if (r.method == "PROPFIND") {
+      QByteArray body = kCollectionAnswer;
+      body.replace("<c:calendar/></d:resourcetype>",
+                   "<c:calendar/></d:resourcetype><d:sync-token>t1"
+                   "</d:sync-token>");
+      return Multistatus(body);
+    }
+    if (r.method == "REPORT") {
+      if (refuse_token && r.body.contains(">t1<")) {
+        a.status = 403;
+        return a;
+      }
+      return Multistatus(
+          "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">"
+          "<d:sync-token>t1</d:sync-token></d:multistatus>");
+    }
+    a.status = 201;
+    a.headers = {{"ETag", "\"1\""}};
+    return a;
+  });
+  ASSERT_TRUE(Run(server).ok);
+  ASSERT_FALSE(server.requests().empty());
+  EXPECT_EQ(server.requests()[0].method, "PROPFIND");
+  const size_t first = server.requests().size();
+
+  const SyncResult again = Run(server);
+  ASSERT_TRUE(again.ok) << again.error.toStdString();
+  ASSERT_EQ(server.requests().size(), first + 1);
+  EXPECT_EQ(server.requests()[first].method, "REPORT");
+
+  refuse_token = true;
+  const SyncResult refused = Run(server);
+  ASSERT_TRUE(refused.ok) << refused.error.toStdString();
+  ASSERT_GE(server.requests().size(), first + 3);
+  EXPECT_EQ(server.requests()[first + 1].method, "REPORT");
+  EXPECT_EQ(server.requests()[first + 2].method, "PROPFIND");
+}
+
 }  // namespace
 }  // namespace mirokata
