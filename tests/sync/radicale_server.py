@@ -20,6 +20,11 @@ from radicale import config, server
 c = config.load([(sys.argv[1], False)])
 c.update({"storage": {"_filesystem_fsync": sys.argv[2]}}, "test server",
          privileged=True)
+if sys.argv[3] == "True":
+    # Radicale looks for a UID clash by loading every item of the
+    # collection at each new item's PUT: its first fill is quadratic.
+    from radicale import storage
+    storage.BaseCollection.has_uid = lambda self, uid: False
 server.serve(c)
 """
 DAV_METHODS = ("GET", "PUT", "DELETE", "PROPFIND", "REPORT", "MKCALENDAR",
@@ -61,7 +66,7 @@ class Radicale:
     empty calendar at `url`. `certs`: a folder from make_certs, for https.
     Storage writes skip fsync: a test server needs no crash safety."""
 
-    def __init__(self, folder, certs=None, fsync=False):
+    def __init__(self, folder, certs=None, fsync=False, uid_check=True):
         self.executable = shutil.which("radicale")
         self.storage = os.path.join(folder, "storage")
         self.port = free_port()
@@ -89,6 +94,7 @@ level = warning
         scheme = "https" if certs else "http"
         self.url = f"{scheme}://127.0.0.1:{self.port}/{USER}/cal/"
         self.fsync = fsync
+        self.skip_uid_check = not uid_check
         self.process = None
         self.start()
         self.request("MKCALENDAR", self.url)
@@ -97,7 +103,8 @@ level = warning
         # Radicale takes its fsync switch from no config file, only from
         # code: the server is started through its module.
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", "-c", LAUNCH, self.config, str(self.fsync)],
+            ["/usr/bin/python3", "-c", LAUNCH, self.config, str(self.fsync),
+             str(self.skip_uid_check)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for_port(self.port)
 
