@@ -408,16 +408,18 @@ void SyncRun::PushAll() {
 
 void SyncRun::ExportThenPush(std::shared_ptr<std::vector<SyncAction>> remote,
                              std::map<std::string, std::string> names) {
-  // A few entries per call; the ones a holiday moves share one call, as
-  // each call looks at every day of the range for them.
+  // A few entries per call. Each call with entries a holiday moves looks
+  // at every day of the range for the moved schedules, or for each
+  // minute of the moved popups: these go in calls of their own, one for
+  // the schedules and one per popup minute, so no call does all of it.
   constexpr size_t kNamesPerCall = 8;
   auto batches =
       std::make_shared<std::vector<std::map<std::string, std::string>>>();
-  std::map<std::string, std::string> moved;
+  std::map<int, std::map<std::string, std::string>> moved;  // by minute
   for (auto& [name, uid] : names) {
     const std::optional<EntryFields> f = ParseEntryName(name);
     if (f && f->shift != ShiftCode::kNone) {
-      moved.emplace(name, uid);
+      moved[IsPopup(name) ? f->hhnn : -1].emplace(name, uid);
       continue;
     }
     if (batches->empty() || batches->back().size() >= kNamesPerCall) {
@@ -425,7 +427,7 @@ void SyncRun::ExportThenPush(std::shared_ptr<std::vector<SyncAction>> remote,
     }
     batches->back().emplace(name, uid);
   }
-  if (!moved.empty()) batches->push_back(std::move(moved));
+  for (auto& [minute, group] : moved) batches->push_back(std::move(group));
   Chunked(
       batches->size(),
       [this, batches](size_t i) {
