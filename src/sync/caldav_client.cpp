@@ -118,6 +118,11 @@ void CalDavClient::Issue(const QByteArray& verb, const QUrl& url,
           out.error = QStringLiteral("サーバーの応答が時間内にありません");
         } else if (out.status == 0) {
           out.error = reply->errorString();
+          if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+            out.error =
+                QStringLiteral("TLS接続に失敗（証明書を確認してください）: ") +
+                out.error;
+          }
         } else if (out.status >= 300 && out.status < 400 &&
                    reply->hasRawHeader("Location")) {
           const QUrl next = url.resolved(QUrl(reply->rawHeader("Location")));

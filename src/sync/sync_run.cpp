@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -96,35 +97,61 @@ void SyncRun::Start(std::function<void(const SyncResult&)> done) {
     state_ = SyncState();
   }
   local_names_ = folder_.List("*");
-  Discover();
-  ScanSome();
+  if (!state_.token.empty() && !state_.items.empty()) {
+    // A calendar seen before: straight to its changes. Asking for the
+    // collection's properties costs a server as much as the changes.
+    server_has_tokens_ = true;
+    List(true);
+  } else {
+    Discover();
+  }
+  Chunked(
+      local_names_.size(), [this](size_t i) { ScanOne(i); },
+      [this] {
+        local_ready_ = true;
+        if (fetched_ready_) Plan();
+      });
 }
 
-void SyncRun::ScanSome() {
-  if (!running_) return;
-  // A few hundred files per turn of the event loop, while the server
-  // answers: the loop never stalls over a large folder.
-  constexpr size_t kFilesPerTurn = 200;
-  const size_t end = std::min(local_names_.size(), scanned_ + kFilesPerTurn);
-  for (; scanned_ < end; ++scanned_) {
-    const std::string& name = local_names_[scanned_];
-    if (!IsSyncedName(name)) continue;
-    std::string content;
-    if (folder_.ReadContent(name, &content) != ReadResult::kOk) continue;
-    std::optional<PopupOptions> options;
-    if (IsPopup(name)) {
-      options = job_.settings != nullptr
-                    ? ReadPopupOptions(*job_.settings, folder_.FullPath(name))
-                    : PopupOptions();
+void SyncRun::Chunked(size_t count, std::function<void(size_t)> step,
+                      std::function<void()> after) {
+  // A turn ends after this long, so the event loop is never held up by a
+  // large folder or a large batch; the next turn is a queued call.
+  constexpr qint64 kTurnNs = 2'000'000;
+  auto next = std::make_shared<size_t>(0);
+  auto turn = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> weak = turn;
+  *turn = [this, count, step = std::move(step), after = std::move(after), next,
+           weak] {
+    if (!running_) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (*next < count && running_) {
+      step((*next)++);
+      if (clock.nsecsElapsed() >= kTurnNs) break;
     }
-    local_.push_back({name, SyncContentHash(name, content, options)});
+    if (!running_) return;  // a step ended the run
+    if (*next < count) {
+      QTimer::singleShot(0, this, [self = weak.lock()] { (*self)(); });
+      return;
+    }
+    after();
+  };
+  QTimer::singleShot(0, this, [turn] { (*turn)(); });
+}
+
+void SyncRun::ScanOne(size_t i) {
+  const std::string& name = local_names_[i];
+  if (!IsSyncedName(name)) return;
+  std::string content;
+  if (folder_.ReadContent(name, &content) != ReadResult::kOk) return;
+  std::optional<PopupOptions> options;
+  if (IsPopup(name)) {
+    options = job_.settings != nullptr
+                  ? ReadPopupOptions(*job_.settings, folder_.FullPath(name))
+                  : PopupOptions();
   }
-  if (scanned_ < local_names_.size()) {
-    QTimer::singleShot(0, this, [this] { ScanSome(); });
-    return;
-  }
-  local_ready_ = true;
-  if (fetched_ready_) Plan();
+  local_.push_back({name, SyncContentHash(name, content, options)});
 }
 
 void SyncRun::Fail(const HttpReply& reply, const char* what) {
@@ -173,10 +200,10 @@ void SyncRun::List(bool use_token) {
                                     : Multistatus();
           if (!m.ok || m.truncated || m.sync_token.isEmpty()) {
             if (!token.empty() && reply.status != 207) {
-              // An expired token: everything once more.
+              // An expired token, or the calendar gone or moved: look at
+              // the collection again, then list everything.
               state_.token.clear();
-              state_.items.empty() ? List(false) : List(true);
-              return;
+              return Discover();
             }
             return List(false);
           }
@@ -376,21 +403,50 @@ void SyncRun::PushAll() {
         break;
     }
   }
-  if (!names.empty()) {
-    for (IcalResource& r :
-         ExportIcalResources(folder_, job_.settings, job_.is_holiday,
-                             job_.export_options, names)) {
-      resources_[r.name] = std::move(r);
+  ExportThenPush(std::move(remote), std::move(names));
+}
+
+void SyncRun::ExportThenPush(std::shared_ptr<std::vector<SyncAction>> remote,
+                             std::map<std::string, std::string> names) {
+  // A few entries per call. Each call with entries a holiday moves looks
+  // at every day of the range for the moved schedules, or for each
+  // minute of the moved popups: these go in calls of their own, one for
+  // the schedules and one per popup minute, so no call does all of it.
+  constexpr size_t kNamesPerCall = 8;
+  auto batches =
+      std::make_shared<std::vector<std::map<std::string, std::string>>>();
+  std::map<int, std::map<std::string, std::string>> moved;  // by minute
+  for (auto& [name, uid] : names) {
+    const std::optional<EntryFields> f = ParseEntryName(name);
+    if (f && f->shift != ShiftCode::kNone) {
+      moved[IsPopup(name) ? f->hhnn : -1].emplace(name, uid);
+      continue;
     }
+    if (batches->empty() || batches->back().size() >= kNamesPerCall) {
+      batches->emplace_back();
+    }
+    batches->back().emplace(name, uid);
   }
-  Lanes(
-      remote->size(),
-      [this, remote](size_t i, std::function<void(bool)> next) {
-        Push((*remote)[i], 0, std::move(next));
+  for (auto& [minute, group] : moved) batches->push_back(std::move(group));
+  Chunked(
+      batches->size(),
+      [this, batches](size_t i) {
+        for (IcalResource& r :
+             ExportIcalResources(folder_, job_.settings, job_.is_holiday,
+                                 job_.export_options, (*batches)[i])) {
+          resources_[r.name] = std::move(r);
+        }
       },
-      [this](bool ok) {
-        if (!ok) return;
-        ApplyLocal();
+      [this, remote] {
+        Lanes(
+            remote->size(),
+            [this, remote](size_t i, std::function<void(bool)> next) {
+              Push((*remote)[i], 0, std::move(next));
+            },
+            [this](bool ok) {
+              if (!ok) return;
+              ApplyLocal();
+            });
       });
 }
 
@@ -501,32 +557,38 @@ bool SyncRun::SaveConflict(const std::string& name, const QByteArray& body) {
 }
 
 void SyncRun::ApplyLocal() {
-  QString error;
-  for (const SyncAction& a : local_actions_) {
-    if (a.kind == SyncActionKind::kDeleteLocal) {
-      std::string why;
-      if (folder_.Delete(a.name, job_.settings, &why)) {
-        removed_.push_back(a.href);
-        ++result_.received;
-      } else if (error.isEmpty()) {
-        error = QString::fromStdString(a.name + ": " + why);
-      }
-      continue;
+  auto error = std::make_shared<QString>();
+  Chunked(
+      local_actions_.size(),
+      [this, error](size_t i) { ApplyOne(local_actions_[i], error.get()); },
+      [this, error] {
+        Finish(error->isEmpty()
+                   ? QString()
+                   : QStringLiteral("書き込めない予定: ") + *error);
+      });
+}
+
+void SyncRun::ApplyOne(const SyncAction& a, QString* error) {
+  std::string why;
+  if (a.kind == SyncActionKind::kDeleteLocal) {
+    if (folder_.Delete(a.name, job_.settings, &why)) {
+      removed_.push_back(a.href);
+      ++result_.received;
+    } else if (error->isEmpty()) {
+      *error = QString::fromStdString(a.name + ": " + why);
     }
-    const Fetched& f = fetched_[a.href];
-    std::string why;
-    if (!folder_.WriteContent(a.name, f.content, &why)) {
-      if (error.isEmpty()) error = QString::fromStdString(a.name + ": " + why);
-      continue;
-    }
-    if (f.options && job_.settings != nullptr) {
-      WritePopupOptions(*job_.settings, folder_.FullPath(a.name), *f.options);
-    }
-    updated_[a.href] = {a.href, a.name, f.item.etag, a.hash, f.item.uid, ""};
-    ++result_.received;
+    return;
   }
-  Finish(error.isEmpty() ? QString()
-                         : QStringLiteral("書き込めない予定: ") + error);
+  const Fetched& f = fetched_[a.href];
+  if (!folder_.WriteContent(a.name, f.content, &why)) {
+    if (error->isEmpty()) *error = QString::fromStdString(a.name + ": " + why);
+    return;
+  }
+  if (f.options && job_.settings != nullptr) {
+    WritePopupOptions(*job_.settings, folder_.FullPath(a.name), *f.options);
+  }
+  updated_[a.href] = {a.href, a.name, f.item.etag, a.hash, f.item.uid, ""};
+  ++result_.received;
 }
 
 void SyncRun::Finish(const QString& error) {

@@ -1,5 +1,6 @@
 // One sync of the data folder with a CalDAV collection, from start to
-// result: discovery (PROPFIND Depth 0), the changes (REPORT sync-collection
+// result: discovery (PROPFIND Depth 0; skipped when the state holds the
+// calendar's sync token), the changes (REPORT sync-collection
 // when the server has sync tokens, else PROPFIND Depth 1), the new and
 // changed resources (GET), the plan, the server's side (PUT, DELETE), then
 // the folder's side and the state. Driven by the event loop; nothing waits.
@@ -82,7 +83,7 @@ class SyncRun : public QObject {
     std::optional<PopupOptions> options;
   };
 
-  void ScanSome();
+  void ScanOne(size_t i);
   void Discover();
   void List(bool use_token);
   void Listed(std::vector<ServerItem> listing, QString token);
@@ -91,14 +92,21 @@ class SyncRun : public QObject {
   void Take(const std::string& href, const HttpReply& reply);
   void Plan();
   void PushAll();
+  void ExportThenPush(std::shared_ptr<std::vector<SyncAction>> remote,
+                      std::map<std::string, std::string> names);
   void Push(SyncAction action, int attempts, std::function<void(bool)> next);
   void ApplyLocal();
+  void ApplyOne(const SyncAction& a, QString* error);
   void Finish(const QString& error);
   void Fail(const HttpReply& reply, const char* what);
 
   QUrl UrlOf(const std::string& href) const;
   bool SaveConflict(const std::string& name, const QByteArray& body);
   bool IsPopup(const std::string& name) const;
+  // Runs `step` over 0 .. count - 1 in turns of the event loop, each turn
+  // a few milliseconds at most, then `after`; stops when the run ends.
+  void Chunked(size_t count, std::function<void(size_t)> step,
+               std::function<void()> after);
   // Runs `work` over the items with up to job_.lanes at once, then
   // `after` (with false when any item failed).
   void Lanes(size_t count,
@@ -115,7 +123,6 @@ class SyncRun : public QObject {
   QString new_token_;
   bool server_has_tokens_ = false;
   std::vector<std::string> local_names_;
-  size_t scanned_ = 0;
   bool local_ready_ = false;
   bool fetched_ready_ = false;
   std::vector<LocalEntry> local_;

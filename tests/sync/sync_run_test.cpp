@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/temp_folder.h"
@@ -33,12 +36,12 @@ class SyncRunTest : public ::testing::Test {
   }
 
   SyncResult Run(FakeDavServer& server, int deadline_ms = 5000,
-                 const QString& path = "/cal/") {
+                 const QString& path = "/cal/", std::string folder = "") {
     SyncJob job;
     job.url = QUrl(
         QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(path));
     job.credentials = {"user", "secret"};
-    job.data_folder = data_.path();
+    job.data_folder = folder.empty() ? data_.path() : folder;
     job.is_holiday = [](int, int, int) { return false; };
     job.export_options.from = {2029, 1, 1};
     job.export_options.to = {2031, 12, 31};
@@ -208,6 +211,132 @@ TEST_F(SyncRunTest, PreconditionFailedFetchesThenKeepsBoth) {
   EXPECT_EQ(Entry(), "{\\rtf1 mine\\par}");
   EXPECT_EQ(SyncResultText(result),
             "最終同期: 2030/02/01 09:05  送信 1件 受信 0件 競合 1件");
+}
+
+// A calendar kept in memory: PROPFIND lists it, PUT and GET store and
+// give back its resources.
+FakeDavServer::Script MemoryCalendar(std::map<QByteArray, QByteArray>* store) {
+  return [store](const FakeRequest& r) {
+    FakeAnswer a;
+    if (r.method == "PROPFIND" && r.headers.value("depth") == "0") {
+      return Multistatus(kCollectionAnswer);
+    }
+    if (r.method == "PROPFIND") {
+      QByteArray body =
+          "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">";
+      for (const auto& [path, text] : *store) {
+        body += "<d:response><d:href>" + path +
+                "</d:href><d:propstat><d:prop><d:getetag>\"" +
+                QByteArray::number(qHash(text)) +
+                "\"</d:getetag><d:resourcetype/></d:prop><d:status>HTTP/1.1 "
+                "200 OK</d:status></d:propstat></d:response>";
+      }
+      return Multistatus(body + "</d:multistatus>");
+    }
+    if (r.method == "PUT") {
+      (*store)[r.path] = r.body;
+      a.status = 201;
+      a.headers = {{"ETag", "\"" + QByteArray::number(qHash(r.body)) + "\""}};
+    } else if (r.method == "GET" && store->count(r.path)) {
+      a.body = store->at(r.path);
+      a.headers = {{"ETag", "\"" + QByteArray::number(qHash(a.body)) + "\""}};
+    } else {
+      a.status = 404;
+    }
+    return a;
+  };
+}
+
+// Hundreds of entries go out and come back in many turns of the event
+// loop: every one arrives in the second folder byte for byte, the moved
+// ones (each holiday code) and the popups included.
+TEST_F(SyncRunTest, ManyEntriesGoOutAndComeBackWhole) {
+  std::vector<std::string> names;
+  char name[16];
+  for (int m = 1; m <= 12; ++m) {
+    for (int d = 1; d <= 20; ++d) {
+      std::snprintf(name, sizeof name, "____%02d%02d.30", m, d);
+      names.push_back(name);
+    }
+  }
+  const char* codes[] = {"~___", "~_~~", "_~__", "_~~~"};
+  for (int d = 1; d <= 28; ++d) {
+    std::snprintf(name, sizeof name, "%s03%02d.__", codes[d % 4], d);
+    names.push_back(name);
+  }
+  for (int h = 0; h < 24; ++h) {
+    std::snprintf(name, sizeof name, "%02d15____.__", h);
+    names.push_back(name);
+  }
+  for (const std::string& n : names) {
+    data_.Touch(n, "{\\rtf1 text of " + n + "\\par}");
+  }
+  std::map<QByteArray, QByteArray> store;
+  FakeDavServer server(MemoryCalendar(&store));
+  const SyncResult sent = Run(server);
+  ASSERT_TRUE(sent.ok) << sent.error.toStdString();
+  EXPECT_EQ(sent.sent, static_cast<int>(names.size()));
+  EXPECT_EQ(store.size(), names.size());
+
+  TempFolder other;
+  const SyncResult received = Run(server, 5000, "/cal/", other.path());
+  ASSERT_TRUE(received.ok) << received.error.toStdString();
+  EXPECT_EQ(received.received, static_cast<int>(names.size()));
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  for (const std::string& n : names) {
+    ASSERT_TRUE(std::filesystem::exists(other / n)) << n;
+    EXPECT_EQ(bytes(other / n), bytes(data_ / n)) << n;
+  }
+}
+
+// A calendar with sync tokens: the first sync looks at the collection, a
+// later one asks for the changes at once, and looks again only when the
+// server refuses its token.
+TEST_F(SyncRunTest, KnownCalendarIsAskedForItsChangesAtOnce) {
+  bool refuse_token = false;
+  FakeDavServer server([&](const FakeRequest& r) {
+    FakeAnswer a;
+    if (r.method == "PROPFIND") {
+      QByteArray body = kCollectionAnswer;
+      body.replace("<c:calendar/></d:resourcetype>",
+                   "<c:calendar/></d:resourcetype><d:sync-token>t1"
+                   "</d:sync-token>");
+      return Multistatus(body);
+    }
+    if (r.method == "REPORT") {
+      if (refuse_token && r.body.contains(">t1<")) {
+        a.status = 403;
+        return a;
+      }
+      return Multistatus(
+          "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">"
+          "<d:sync-token>t1</d:sync-token></d:multistatus>");
+    }
+    a.status = 201;
+    a.headers = {{"ETag", "\"1\""}};
+    return a;
+  });
+  ASSERT_TRUE(Run(server).ok);
+  ASSERT_FALSE(server.requests().empty());
+  EXPECT_EQ(server.requests()[0].method, "PROPFIND");
+  const size_t first = server.requests().size();
+
+  const SyncResult again = Run(server);
+  ASSERT_TRUE(again.ok) << again.error.toStdString();
+  ASSERT_EQ(server.requests().size(), first + 1);
+  EXPECT_EQ(server.requests()[first].method, "REPORT");
+
+  refuse_token = true;
+  const SyncResult refused = Run(server);
+  ASSERT_TRUE(refused.ok) << refused.error.toStdString();
+  ASSERT_GE(server.requests().size(), first + 3);
+  EXPECT_EQ(server.requests()[first + 1].method, "REPORT");
+  EXPECT_EQ(server.requests()[first + 2].method, "PROPFIND");
 }
 
 }  // namespace
