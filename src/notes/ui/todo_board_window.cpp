@@ -174,8 +174,14 @@ void TodoBoardWindow::BuildWidgets() {
   connect(delete_, &QPushButton::clicked, this, &TodoBoardWindow::EmptyTrash);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TodoBoardWindow::CurrentChanged);
-  connect(tree_, &TodoTreeView::GotFocus, this, [this] { SaveNote(false); });
-  connect(pane_, &TodoNotePane::Left, this, [this] { SaveNote(false); });
+  // Focus moves while the window is being taken down (its widgets go
+  // after its own destructor) find nothing to save.
+  connect(tree_, &TodoTreeView::GotFocus, this, [this, alive = alive_] {
+    if (*alive) SaveNote(false);
+  });
+  connect(pane_, &TodoNotePane::Left, this, [this, alive = alive_] {
+    if (*alive) SaveNote(false);
+  });
   connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     model_->SetExpanded(index, true);
   });
