@@ -275,6 +275,17 @@ class TodoBoardWindowTest : public QObject {
         model->data(model->IndexOf(3), Qt::DecorationRole).value<QIcon>();
     QVERIFY(trash.pixmap(16, 16).toImage() ==
             images[4].pixmap(16, 16).toImage());
+    const QString shots = qEnvironmentVariable("MIROKATA_SHOTS");
+    if (!shots.isEmpty()) {
+      w->AddNote();
+      w->AddNote();
+      board.Drop(2, 4);
+      w->SelectPosition(1);
+      w->pane()->editor()->setPlainText(QString::fromUtf8("牛乳と卵を買う"));
+      w->resize(560, 340);
+      FlushEvents();
+      w->grab().save(shots + "/todo_board.png");
+    }
   }
 
   void TitlesAreWrittenAtOnceAndNeverAsQuestionMarks() {
