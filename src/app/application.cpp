@@ -269,7 +269,8 @@ int RunApplication(int argc, char** argv) {
                  {[&window] { return window.RequireDataFolder(nullptr); },
                   [&lock](std::function<void()> go_on) {
                     lock.Check(LockedPart::kDiary, std::move(go_on));
-                  }});
+                  },
+                  [&lock] { return lock.Pending(LockedPart::kDiary); }});
     if (services.warm_up) window.AfterFirstPaint(services.warm_up);
     CloseOnTerminationSignals(&window);
     window.Start();

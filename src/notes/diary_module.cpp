@@ -12,8 +12,10 @@ void InstallDiary(Services& services, CommandHost& commands, DiaryHost host) {
   const Services copy = services;
   CommandHost* command_host = &commands;
   commands.SetCommand(Command::kDiaryList, [copy, host, command_host] {
-    // A second run while the first waits at the password prompt queues
-    // behind it there; its open only raises the list.
+    // A second run while the first waits at the password prompt (the
+    // automatic diary while the user has not answered) is dropped: one
+    // answer opens one list.
+    if (host.password_pending && host.password_pending()) return;
     auto open = [copy, host, command_host] {
       if (host.require_data_folder && !host.require_data_folder()) return;
       const std::optional<std::string> folder =

@@ -15,6 +15,8 @@ struct DiaryHost {
   // Runs `go_on` once the user has passed the password lock (at once when
   // it is off), after noting the diary's access; a refusal never runs it.
   std::function<void(std::function<void()> go_on)> password_check;
+  // True while an earlier diary request waits at the password prompt.
+  std::function<bool()> password_pending;
 };
 
 void InstallDiary(Services& services, CommandHost& commands, DiaryHost host);

@@ -325,4 +325,11 @@ std::string DiaryCaption(const CivilDate& date, const WeekdayNames& ddd) {
   return DiaryDateText(date, ddd) + "の日記";
 }
 
+std::vector<std::string> DiaryPrintLines(const std::string& caption,
+                                         const std::string& title,
+                                         const std::string& weather) {
+  return {"【" + caption + "】", "【タイトル：" + title + "】",
+          "【天気：" + weather + "】", ""};
+}
+
 }  // namespace mirokata

@@ -102,6 +102,11 @@ std::string OldDayFileName(const CivilDate& date);
 std::string DiaryDateText(const CivilDate& date, const WeekdayNames& ddd);
 // The caption and the title of a new page: "2024/05/01 (水)の日記".
 std::string DiaryCaption(const CivilDate& date, const WeekdayNames& ddd);
+// The lines printed above a page: its caption, title and weather in
+// brackets, then an empty line.
+std::vector<std::string> DiaryPrintLines(const std::string& caption,
+                                         const std::string& title,
+                                         const std::string& weather);
 
 // A header text value as written: CP932, or, when CP932 cannot hold it
 // exactly, the settings file's lossless "{u}" form. CR and LF become

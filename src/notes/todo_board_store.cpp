@@ -124,6 +124,22 @@ size_t TodoBoardStore::AddNote(SettingsFile& settings, const std::string& title,
   return *at;
 }
 
+std::string NoteLoadProblem(const NoteLoad& load) {
+  const std::string name = "｢" + load.file + "｣";
+  switch (load.state) {
+    case NoteLoad::State::kLoaded:
+    case NoteLoad::State::kAbsent:
+      break;
+    case NoteLoad::State::kForeign:
+      return name + "はToDoのファイル名ではないので読み書きしません。";
+    case NoteLoad::State::kUnreadable:
+      return name + "を読み込めません。";
+    case NoteLoad::State::kTooLarge:
+      return name + "は16MBを超えているので表示できません。";
+  }
+  return {};
+}
+
 NoteLoad TodoBoardStore::LoadNote(size_t index) const {
   NoteLoad load;
   if (index >= tree_.size()) return load;

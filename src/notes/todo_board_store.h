@@ -36,6 +36,10 @@ struct NoteLoad {
   }
 };
 
+// What the text area says in place of a note it cannot show (empty for one
+// it shows): the size limit, a failed read or a name that is no note file.
+std::string NoteLoadProblem(const NoteLoad& load);
+
 class TodoBoardStore {
  public:
   // `folder`: the "Todo" folder.

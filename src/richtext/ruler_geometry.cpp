@@ -1,5 +1,6 @@
 #include "richtext/ruler_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirokata {
@@ -42,6 +43,22 @@ RulerIndents RulerIndentsAt(const RulerMarkers& markers, int ruler_width) {
   indents.left_indent = PointsOf(markers.left - 2) - indents.first_indent;
   indents.right_indent = PointsOf(ruler_width - markers.right - 6) - 6;
   return indents;
+}
+
+std::vector<int> RulerTickPositions(int average_char_width, int bar_width,
+                                    int ruler_width) {
+  std::vector<int> ticks;
+  const int tab = 8 * std::max(1, average_char_width);
+  bar_width = std::max(0, bar_width);
+  int x = 0;
+  for (int i = 0; i < kRulerTicks; ++i) {
+    // A tab goes to the next stop past the text before it.
+    x = (x / tab + 1) * tab;
+    if (x >= ruler_width) break;
+    ticks.push_back(x);
+    x += bar_width;
+  }
+  return ticks;
 }
 
 }  // namespace mirokata

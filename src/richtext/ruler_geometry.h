@@ -3,6 +3,8 @@
 #ifndef MIROKATA_RICHTEXT_RULER_GEOMETRY_H_
 #define MIROKATA_RICHTEXT_RULER_GEOMETRY_H_
 
+#include <vector>
+
 #include "richtext/rich_document.h"
 
 namespace mirokata {
@@ -39,6 +41,13 @@ RulerMarkers RulerMarkersOf(const RulerIndents& indents, int ruler_width);
 // The indents markers dropped at these places stand for. Rounded, so that
 // a marker dropped where it was keeps its indent.
 RulerIndents RulerIndentsAt(const RulerMarkers& markers, int ruler_width);
+
+// The ruler's scale is 100 times a tab and a "|" with the tabs expanded to
+// stops of eight average characters: a "|" at each stop. Their left edges
+// from the ruler's left edge, as far as `ruler_width` reaches.
+inline constexpr int kRulerTicks = 100;
+std::vector<int> RulerTickPositions(int average_char_width, int bar_width,
+                                    int ruler_width);
 
 }  // namespace mirokata
 

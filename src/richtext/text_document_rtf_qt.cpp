@@ -7,7 +7,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
@@ -192,7 +194,7 @@ RichParagraphFormat FromBlock(const QTextBlock& block, double indent_width) {
   double hang = 0;
   if (QTextList* list = block.textList()) {
     const QTextListFormat lf = list->format();
-    p.list = FromListStyle(lf.style());
+    p.list = ListStyleOf(lf);
     if (p.numbered() && lf.hasProperty(kListStartProperty)) {
       p.list_start = lf.intProperty(kListStartProperty);
     }
@@ -230,12 +232,73 @@ QTextListFormat ListFormatFor(RichListStyle style, int start) {
   format.setIndent(1);
   if (style != RichListStyle::kBullet && style != RichListStyle::kNone) {
     format.setProperty(kListStartProperty, start);
+    if (start != 1) {
+      format.setStyle(QTextListFormat::ListStyleUndefined);
+      format.setProperty(kListNumberStyleProperty,
+                         static_cast<int>(ToListStyle(style)));
+    }
   }
   return format;
 }
 
 RichListStyle ListStyleOf(const QTextListFormat& format) {
+  if (format.style() == QTextListFormat::ListStyleUndefined &&
+      format.hasProperty(kListNumberStyleProperty)) {
+    return FromListStyle(static_cast<QTextListFormat::Style>(
+        format.intProperty(kListNumberStyleProperty)));
+  }
   return FromListStyle(format.style());
+}
+
+QString ListMarkerText(const QTextBlock& block) {
+  const QTextList* list = block.textList();
+  if (list == nullptr) return {};
+  const QTextListFormat format = list->format();
+  if (format.style() != QTextListFormat::ListStyleUndefined ||
+      !format.hasProperty(kListNumberStyleProperty)) {
+    return {};
+  }
+  const int start = format.intProperty(kListStartProperty);
+  const int item = list->itemNumber(block);
+  if (item < 0) return {};
+  return QString::fromStdString(
+      ListItemLabel(ListStyleOf(format), start + item));
+}
+
+void WriteOutListMarkers(QTextDocument* document) {
+  // Numbers first: taking a block out renumbers the rest of its list.
+  struct Marker {
+    int block;
+    QString text;
+  };
+  std::vector<Marker> markers;
+  for (QTextBlock block = document->begin(); block.isValid();
+       block = block.next()) {
+    QString text = ListMarkerText(block);
+    if (!text.isEmpty()) markers.push_back({block.blockNumber(), text});
+  }
+  const double indent_width = document->indentWidth();
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  for (const Marker& m : markers) {
+    const QTextBlock block = document->findBlockByNumber(m.block);
+    QTextList* list = block.textList();
+    if (list == nullptr) continue;
+    const double hang = std::max(1, list->format().indent()) * indent_width;
+    // Out of the list, the block keeps its place through its indent; the
+    // number goes where the list drew it, the text follows.
+    list->remove(block);
+    QTextBlockFormat bf = block.blockFormat();
+    bf.setTextIndent(bf.textIndent() - hang);
+    QTextCursor at(block);
+    at.setBlockFormat(bf);
+    QTextCharFormat mark = block.charFormat();
+    if (block.begin() != block.end()) {
+      mark = block.begin().fragment().charFormat();
+    }
+    at.insertText(m.text + QChar(' '), mark);
+  }
+  edit.endEditBlock();
 }
 
 RichParagraphFormat ParagraphFormatOf(const QTextBlock& block) {

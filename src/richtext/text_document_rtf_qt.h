@@ -18,11 +18,24 @@ namespace mirokata {
 // The first number of a numbered list, kept on its QTextListFormat: Qt
 // draws every list from 1, but the number is saved as it was read.
 inline constexpr int kListStartProperty = QTextFormat::UserProperty + 0x5201;
+// A numbered list that starts elsewhere than 1 has no Qt style (Qt would
+// draw its numbers from 1); its style is kept here and its numbers are
+// drawn by the editor (ListMarkerText) and written out for printing.
+inline constexpr int kListNumberStyleProperty =
+    QTextFormat::UserProperty + 0x5202;
 
 // The list format of a paragraph's list (disc for bullets), and the style
 // a list format shows (circles and squares are bullets too).
 QTextListFormat ListFormatFor(RichListStyle style, int start = 1);
 RichListStyle ListStyleOf(const QTextListFormat& format);
+
+// The number a block shows at its start when its list's numbers are
+// drawn by the program ("3.", "c."); empty for every other block.
+QString ListMarkerText(const QTextBlock& block);
+// Takes the blocks of such lists out of their lists and writes their
+// numbers in as text at the same place (a printed copy has no editor to
+// draw them).
+void WriteOutListMarkers(QTextDocument* document);
 
 // The format of a block as the RTF model has it (indents in twips, the
 // list's hang counted into them), and back: the block format (margins,

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The automatic diary in the running program: the month list opens by
 itself at the set minute; today's page is opened with a double-click,
-written, given its weather and closed; the page is on disk, and the search
-finds it.
+written, given its weather and closed; the page is on disk, the search
+finds it and its jump selects the word in the page.
 
 usage: diary_e2e.py MIROKATA_BINARY [SCREENSHOT_FOLDER]
 Needs DISPLAY (or MIROKATA_TEST_DISPLAY) with a window manager; runs itself
@@ -94,6 +94,17 @@ def run(home, data):
     shot("diary_results")
     click(hit, double=True)
     page = find_window("の日記", contains=True)
+    # The jump selects the word it found in the page's text.
+    editor = find("text", "本文", within=page)
+
+    def selected():
+        t = editor.queryText()
+        if t.getNSelections() < 1:
+            return ""
+        start, end = t.getSelection(0)
+        return t.getText(start, end)
+    wait_for(lambda: selected() == WORD, 10,
+             "the jump selected %r, not %r" % (selected(), WORD))
     shot("diary_jump")
     close_window(page.name)
     close_window("日記の検索")

@@ -4,17 +4,26 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextList>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -24,9 +33,11 @@
 #include "notes/diary_store.h"
 #include "notes/ui/diary_list_window.h"
 #include "notes/ui/diary_window.h"
+#include "picture/jpeg_jobs.h"
 #include "platform/testing/fake_desktop.h"
 #include "richtext/text_document_rtf_qt.h"
 #include "richtext/ui/rich_text_editor.h"
+#include "schedule/reminder_engine.h"
 #include "support/fake_command_host.h"
 #include "support/fake_world.h"
 
@@ -129,6 +140,136 @@ class DiaryWindowsTest : public QObject {
     QCOMPARE(page.header.weather, std::string("晴 のち 雨"));
     QCOMPARE(page.header.title, (Day(kToday) + U("の日記")).toStdString());
     QCOMPARE(BodyText(page), U("walked to the river"));
+  }
+
+  void PageAttributesMenuSetsColoursAndReadOnly() {
+    World w;
+    w.PutPage(kToday, "t", "w", "{\\rtf1\\ansi plain\\par}");
+    QPointer<DiaryWindow> window =
+        new DiaryWindow(w.Context(), w.folder, kToday);
+    window->show();
+    std::unique_ptr<QMenu> menu(window->CreateContextMenu());
+    QMenu* attributes = nullptr;
+    QMenu* picture = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->text() == U("基本属性の設定")) attributes = a->menu();
+      if (a->text() == U("画像")) picture = a->menu();
+    }
+    QVERIFY(attributes != nullptr);
+    QVERIFY(picture != nullptr);
+    QStringList names;
+    for (QAction* a : attributes->actions()) names << a->text();
+    QCOMPARE(names,
+             (QStringList{U("フォント色"), U("背景色"), U("読み取り専用")}));
+    names.clear();
+    for (QAction* a : picture->actions()) names << a->text();
+    QCOMPARE(names, (QStringList{U("表示"), U("開く(&O)"), U("窓サイズ")}));
+    QAction* read_only = attributes->actions().at(2);
+    QVERIFY(read_only->isCheckable() && !read_only->isChecked());
+    read_only->trigger();
+    QVERIFY(window->read_only());
+    QVERIFY(window->editor()->isReadOnly());
+    QVERIFY(window->windowTitle().endsWith(U(" (RO)")));
+    QCOMPARE(window->editor()->toolTip(), U("読み取り専用です。"));
+    QVERIFY(window->modified());
+    // The next menu shows the check; the title and weather stay editable.
+    menu.reset(window->CreateContextMenu());
+    for (QAction* a : menu->actions()) {
+      if (a->text() == U("基本属性の設定")) read_only = a->menu()->actions()[2];
+    }
+    QVERIFY(read_only->isChecked());
+    menu.reset();
+    QVERIFY(!window->title_field()->isReadOnly());
+    window->SetPageTextColor(QColor(0, 0, 128));
+    window->SetPageBackColor(QColor(255, 255, 224));
+    QCOMPARE(window->editor()->palette().color(QPalette::Base),
+             QColor(255, 255, 224));
+    menu.reset(window->CreateContextMenu());
+    for (QAction* a : menu->actions()) {
+      if (a->text() == U("基本属性の設定")) read_only = a->menu()->actions()[2];
+    }
+    read_only->trigger();
+    menu.reset();
+    QCOMPARE(window->windowTitle(), Day(kToday) + U("の日記"));
+    QCOMPARE(window->editor()->toolTip(), U("編集が可能です。"));
+    const QString shots = qEnvironmentVariable("MIROKATA_SHOTS");
+    if (!shots.isEmpty()) {
+      // A formatted page for the eye: a bold red heading, a list from 3.
+      QTextCursor c(window->editor()->document());
+      QTextCharFormat heading;
+      heading.setFontWeight(QFont::Bold);
+      heading.setForeground(QColor(200, 0, 0));
+      heading.setFontPointSize(14);
+      c.insertText(U("湖へ行った日"), heading);
+      c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+      c.createList(ListFormatFor(RichListStyle::kDecimal, 3));
+      c.insertText(U("朝の散歩"), QTextCharFormat());
+      c.insertBlock();
+      c.insertText(U("昼は舟"), QTextCharFormat());
+      c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+      window->resize(520, 360);
+      FlushEvents();
+      window->grab().save(shots + "/diary_page_formatted.png");
+    }
+    QVERIFY(window->close());
+    FlushEvents();
+    const DiaryPage page = w.Page(kToday);
+    QCOMPARE(page.header.font_color, std::optional<int32_t>(0x800000));
+    QCOMPARE(page.header.back_color, std::optional<int32_t>(0xE0FFFF));
+    QVERIFY(!page.header.read_only);
+  }
+
+  void PictureViewShowsAndStretchesThePicture() {
+    World w;
+    JpegJobs jobs(&w.messages);
+    Services context = w.Context();
+    context.jpeg = &jobs;
+    const std::string bmp = w.folder + "/../river.bmp";
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 255));
+    for (int x = 0; x < 80; ++x) image.setPixel(x, 20, qRgb(255, 255, 0));
+    QVERIFY(image.save(QString::fromStdString(bmp), "BMP"));
+    DiaryPage page;
+    page.header.title = "picture";
+    page.header.picture = bmp;
+    page.body = "{\\rtf1\\ansi text\\par}";
+    std::ofstream(w.PagePath(kToday), std::ios::binary) << DiaryPageBytes(page);
+    const std::string before = Read(w.PagePath(kToday));
+    QPointer<DiaryWindow> window = new DiaryWindow(context, w.folder, kToday);
+    window->resize(400, 300);
+    window->show();
+    QCOMPARE(window->picture(), QString::fromStdString(bmp));
+    window->TogglePicture();
+    QVERIFY(window->picture_shown());
+    QLabel* view = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      if (label->accessibleName() == U("画像表示")) view = label;
+    }
+    QVERIFY(view != nullptr);
+    QTRY_VERIFY(!view->pixmap().isNull());
+    QCOMPARE(view->pixmap().size(), QSize(80, 40));
+    QVERIFY(!window->modified());
+    window->SetPictureStretched(true);
+    QVERIFY(window->picture_stretched());
+    QVERIFY(window->modified());
+    FlushEvents();
+    const QImage shot = window->grab().toImage();
+    // Stretched, the picture's colour reaches the view's corners.
+    const QPoint corner =
+        view->mapTo(window.data(), QPoint(view->width() - 3, 3));
+    QCOMPARE(QColor(shot.pixel(corner)), QColor(0, 128, 255));
+    const QString shots = qEnvironmentVariable("MIROKATA_SHOTS");
+    if (!shots.isEmpty()) window->grab().save(shots + "/diary_picture.png");
+    // Back to the text: the editor, not a blank page.
+    window->TogglePicture();
+    QVERIFY(!window->picture_shown());
+    QVERIFY(window->editor()->isVisibleTo(window));
+    // The stretch is not kept: closing after it alone writes the page but
+    // no stretch line.
+    QVERIFY(window->close());
+    FlushEvents();
+    QVERIFY(Read(w.PagePath(kToday)).find("BMP:" + bmp) != std::string::npos);
+    QVERIFY(before != Read(w.PagePath(kToday)));
   }
 
   void PrintedLinesNameThePage() {
@@ -402,7 +543,8 @@ class DiaryWindowsTest : public QObject {
                  {[] { return true; },
                   [&pending](std::function<void()> go_on) {
                     pending = std::move(go_on);
-                  }});
+                  },
+                  {}});
     const QWidgetList before = QApplication::topLevelWidgets();
     commands.RunCommand(Command::kDiaryList);
     // Nothing opens before the password is passed.
@@ -420,6 +562,58 @@ class DiaryWindowsTest : public QObject {
       }
     }
     QCOMPARE(lists, 1);
+    FlushEvents();
+  }
+
+  void AutomaticDiaryWaitingForThePasswordDropsLaterRequests() {
+    World w;
+    w.settings.WriteBool("Nikki", "Auto", true);
+    w.settings.WriteInteger("Nikki", "Auto_H", 10);
+    w.settings.WriteInteger("Nikki", "Auto_M", 31);
+    FakeCommandHost commands;
+    Services context = w.Context();
+    // A prompt that stays up until answered, as the password lock's does.
+    std::vector<std::function<void()>> asked;
+    bool prompt_up = false;
+    InstallDiary(context, commands,
+                 {[] { return true; },
+                  [&](std::function<void()> go_on) {
+                    asked.push_back(std::move(go_on));
+                    prompt_up = true;
+                  },
+                  [&] { return prompt_up; }});
+    ReminderParts parts;
+    parts.commands = &commands;
+    ReminderEngine engine(context, std::move(parts));
+    auto run_for = [&](int seconds) {
+      for (int i = 0; i < seconds; ++i) {
+        w.clock.Advance(1);
+        w.uptime.Advance(1000);
+        engine.Tick();
+      }
+    };
+    engine.Tick();  // 10:30:00
+    run_for(60);    // 10:31:00, the diary's minute
+    QCOMPARE(commands.Count(Command::kDiaryList), 1);
+    QCOMPARE(asked.size(), size_t{1});
+    // The user's own request and the next day's automatic one, while the
+    // prompt is still up, ask nothing more.
+    commands.RunCommand(Command::kDiaryList);
+    w.clock.Set(2026, 12, 11, 10, 30, 0);
+    engine.Tick();
+    run_for(60);
+    QCOMPARE(commands.Count(Command::kDiaryList), 3);
+    QCOMPARE(asked.size(), size_t{1});
+    QVERIFY(commands.opened.empty());
+    // Once answered, the waiting request opens the one list.
+    prompt_up = false;
+    asked.front()();
+    QCOMPARE(commands.opened, std::vector<std::string>{"diary"});
+    commands.RunCommand(Command::kDiaryList);
+    QCOMPARE(asked.size(), size_t{2});
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* list = qobject_cast<DiaryListWindow*>(top)) list->close();
+    }
     FlushEvents();
   }
 };

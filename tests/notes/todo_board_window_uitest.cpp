@@ -4,6 +4,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -223,23 +226,66 @@ class TodoBoardWindowTest : public QObject {
 
   void NotesThatCannotBeReadAreShownReadOnlyAndNeverWritten() {
     Board board;
-    board.world.Put("Todo/TreeData.q32",
-                    Utf8ToCp932("やるべきもの\r\n\tfolder\r\n\tforeign\r\n"));
+    board.world.Put(
+        "Todo/TreeData.q32",
+        Utf8ToCp932("やるべきもの\r\n\tfolder\r\n\tforeign\r\n\thuge\r\n"));
     board.world.Put("Todo/TreeFile.q32",
-                    "%$#Q32#$%\r\n\t0.q32\r\n\t../outside\r\n");
+                    "%$#Q32#$%\r\n\t0.q32\r\n\t../outside\r\n\t1.q32\r\n");
     std::filesystem::create_directory(board.todo + "/0.q32");
     board.world.Put("outside", "canary");
+    const std::string huge = "{\\rtf1 " + std::string(kMaxNoteBytes, 'x') + "}";
+    board.world.Put("Todo/1.q32", huge);
     TodoBoardWindow* w = board.Open();
-    for (size_t i : {size_t{1}, size_t{2}}) {
-      w->SelectPosition(i);
+    // The empty area says why; nothing typed there is ever written.
+    const struct {
+      size_t position;
+      const char* says;
+    } cases[] = {
+        {1, "｢0.q32｣を読み込めません。"},
+        {2, "｢../outside｣はToDoのファイル名ではないので読み書きしません。"},
+        {3, "｢1.q32｣は16MBを超えているので表示できません。"}};
+    for (const auto& c : cases) {
+      w->SelectPosition(c.position);
       QVERIFY(!w->pane()->editable());
-      QVERIFY(w->pane()->editor()->toPlainText().isEmpty());
+      QCOMPARE(w->pane()->editor()->toPlainText(), QString::fromUtf8(c.says));
       w->pane()->editor()->setPlainText(QStringLiteral("typed anyway"));
     }
     w->SelectPosition(0);
     QVERIFY(w->close());
     QVERIFY(std::filesystem::is_directory(board.todo + "/0.q32"));
     QCOMPARE(ReadFile(board.world.data + "/outside"), std::string("canary"));
+    QVERIFY(ReadFile(board.todo + "/1.q32") == huge);
+  }
+
+  void TreeImagesAreSixDistinctDrawings() {
+    const std::array<QIcon, 6> images = DrawnTodoTreeImages();
+    for (size_t i = 0; i < images.size(); ++i) {
+      const QImage a = images[i].pixmap(16, 16).toImage();
+      QVERIFY(!a.isNull());
+      for (size_t j = 0; j < i; ++j) {
+        QVERIFY2(a != images[j].pixmap(16, 16).toImage(),
+                 qPrintable(QString("image %1 equals %2").arg(i).arg(j)));
+      }
+    }
+    // The model hands them out by node kind and state.
+    Board board;
+    TodoBoardWindow* w = board.Open();
+    TodoTreeModel* model = w->model();
+    const QIcon trash =
+        model->data(model->IndexOf(3), Qt::DecorationRole).value<QIcon>();
+    QVERIFY(trash.pixmap(16, 16).toImage() ==
+            images[4].pixmap(16, 16).toImage());
+    const QString shots = qEnvironmentVariable("MIROKATA_SHOTS");
+    if (!shots.isEmpty()) {
+      w->AddNote();
+      w->AddNote();
+      board.Drop(2, 4);
+      w->SelectPosition(1);
+      w->pane()->editor()->setPlainText(QString::fromUtf8("牛乳と卵を買う"));
+      w->resize(560, 340);
+      FlushEvents();
+      w->grab().save(shots + "/todo_board.png");
+    }
   }
 
   void TitlesAreWrittenAtOnceAndNeverAsQuestionMarks() {

@@ -8,6 +8,8 @@
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
@@ -18,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextList>
 #include <QToolButton>
 #include <QtTest>
@@ -394,6 +397,107 @@ class RichTextUiTest : public QObject {
       QVERIFY2(out.contains(want), qPrintable(want + " in " + out));
     }
     QVERIFY(out.indexOf(U("【天気")) < out.indexOf(U("本文")));
+  }
+
+  // A list numbered from 3 shows, prints and saves 3 and 4.
+  void ListsShowTheirStartNumber() {
+    RichTextEditor editor;
+    editor.SetDefaultFace(U("DejaVu Sans"), 12);
+    editor.resize(300, 200);
+    editor.LoadRichText(
+        "{\\rtf1\\ansi\\li720\\fi-360{\\*\\pn\\pnlvlbody\\pndec\\pnstart3}"
+        "three\\par{\\*\\pn\\pnlvlbody\\pndec\\pnstart3}four\\par"
+        "\\pard plain\\par}");
+    QTextBlock first = editor.document()->begin();
+    QVERIFY(first.textList() != nullptr);
+    QCOMPARE(first.textList(), first.next().textList());
+    QCOMPARE(ListMarkerText(first), U("3."));
+    QCOMPARE(ListMarkerText(first.next()), U("4."));
+    QCOMPARE(ListMarkerText(first.next().next()), QString());
+    // Qt's own numbers stay off; the editor draws them left of the text.
+    QCOMPARE(first.textList()->format().style(),
+             QTextListFormat::ListStyleUndefined);
+    QCOMPARE(ListStyleOf(first.textList()->format()), RichListStyle::kDecimal);
+    const std::string rtf = editor.SaveRichText();
+    QVERIFY2(rtf.find("\\pnstart3") != std::string::npos, rtf.c_str());
+    QVERIFY2(rtf.find("{\\pntext 4.\\tab}") != std::string::npos, rtf.c_str());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QImage shot = editor.viewport()->grab().toImage();
+    const QRectF text = first.layout()->lineAt(0).naturalTextRect().translated(
+        first.layout()->position());
+    int ink = 0;
+    const QRgb paper = shot.pixel(1, shot.height() - 2);
+    for (int y = int(text.top()); y < int(text.bottom()); ++y) {
+      for (int x = 0; x < int(text.left()) - 1; ++x) {
+        if (shot.pixel(x, y) != paper) ++ink;
+      }
+    }
+    QVERIFY2(ink > 10, "no number drawn left of the first item");
+    const QString shots = qEnvironmentVariable("MIROKATA_SHOTS");
+    if (!shots.isEmpty()) editor.grab().save(shots + "/list_from_3.png");
+
+    // The printed copy writes the numbers out; the editor keeps its list.
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+      QSKIP("pdftotext is not installed");
+    const QString pdf = QString::fromStdString(*folder_ / "list.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PrintDocumentCopy(*editor.document(), printer, {});
+    QCOMPARE(ListMarkerText(editor.document()->begin()), U("3."));
+    QProcess out;
+    out.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    QVERIFY(out.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(out.readAllStandardOutput());
+    QVERIFY2(printed.contains("3. three") && printed.contains("4. four"),
+             qPrintable(printed));
+  }
+
+  void CompositionShowsBlackOnWhiteAndTheClauseWhiteOnNavy() {
+    RichTextEditor editor;
+    editor.show();
+    SetText(&editor, U("前"));
+    editor.moveCursor(QTextCursor::End);
+    // The input method highlights the clause it converts (here the first
+    // two characters) and underlines the rest in its own colours.
+    QTextCharFormat highlight;
+    highlight.setBackground(Qt::green);
+    highlight.setForeground(Qt::red);
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    underline.setForeground(Qt::magenta);
+    QInputMethodEvent compose(
+        U("漢字です"),
+        {{QInputMethodEvent::TextFormat, 0, 2, QVariant(highlight)},
+         {QInputMethodEvent::TextFormat, 2, 2, QVariant(underline)},
+         {QInputMethodEvent::Cursor, 4, 1, QVariant()}});
+    QApplication::sendEvent(&editor, &compose);
+    const QList<QTextLayout::FormatRange> shown =
+        editor.document()->begin().layout()->formats();
+    auto at = [&shown](int position) {
+      QTextCharFormat merged;
+      for (const QTextLayout::FormatRange& r : shown) {
+        if (position >= r.start && position < r.start + r.length)
+          merged.merge(r.format);
+      }
+      return merged;
+    };
+    // The composition follows "前" (position 1 in the block).
+    for (int i : {1, 2}) {
+      QCOMPARE(at(i).foreground().color(), QColor(Qt::white));
+      QCOMPARE(at(i).background().color(), QColor(0, 0, 128));
+    }
+    for (int i : {3, 4}) {
+      QCOMPARE(at(i).foreground().color(), QColor(Qt::black));
+      QCOMPARE(at(i).background().color(), QColor(Qt::white));
+      QVERIFY(at(i).fontUnderline());
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(U("漢字です"));
+    QApplication::sendEvent(&editor, &commit);
+    QCOMPARE(editor.toPlainText(), U("前漢字です"));
+    QVERIFY(editor.document()->begin().layout()->formats().isEmpty());
   }
 
   // Pasted lists keep their numbers; a missing face stays in the file.

@@ -51,6 +51,34 @@ struct MarkerCase {
   RulerMarkers markers;  // in a ruler 400 pixels wide
 };
 
+TEST(RulerTicks, BarAtEveryTabStopOfEightAverageCharacters) {
+  struct Case {
+    int average, bar, width;
+    std::vector<int> first;  // the first ticks
+    size_t count;
+  } cases[] = {
+      {6, 2, 200, {48, 96, 144, 192}, 4},
+      // The stop after a bar as wide as a tab is the next but one.
+      {1, 8, 40, {8, 24}, 2},
+      // Never past the ruler, and never more than a hundred.
+      {6, 2, 48, {}, 0},
+      {6, 2, 1000000, {48, 96}, 100},
+      {0, 0, 30, {8, 16, 24}, 3},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> ticks =
+        RulerTickPositions(c.average, c.bar, c.width);
+    EXPECT_EQ(ticks.size(), c.count) << c.average << " " << c.width;
+    ASSERT_GE(ticks.size(), c.first.size());
+    EXPECT_EQ(std::vector<int>(ticks.begin(), ticks.begin() + c.first.size()),
+              c.first);
+    if (!ticks.empty()) {
+      EXPECT_LT(ticks.back(), c.width);
+    }
+  }
+  EXPECT_EQ(RulerTickPositions(6, 2, 1000000).back(), 4800);
+}
+
 TEST(RulerMarkers, PlacesAndDropsMarkers) {
   const std::vector<MarkerCase> cases = {
       {{0, 0, 0}, {2, 2, 386}},    {{12, -12, 0}, {18, 2, 386}},

@@ -145,9 +145,14 @@ class TextDocumentRtfTest : public QObject {
     QCOMPARE(one.blockFormat().lineHeight(), 20.0);
     QTextBlock third = one.next().next();
     QVERIFY(third.textList() != one.textList());
+    // Started at 3: its letters are the editor's to draw, from "c.".
+    QCOMPARE(ListStyleOf(third.textList()->format()),
+             RichListStyle::kLowerAlpha);
     QCOMPARE(third.textList()->format().style(),
-             QTextListFormat::ListLowerAlpha);
+             QTextListFormat::ListStyleUndefined);
     QCOMPARE(third.textList()->format().intProperty(kListStartProperty), 3);
+    QCOMPARE(ListMarkerText(third), QString("c."));
+    QCOMPARE(ListMarkerText(one), QString());
     QCOMPARE(third.blockFormat().lineHeightType(),
              int(QTextBlockFormat::MinimumHeight));
     QVERIFY(third.next().textList() == nullptr);

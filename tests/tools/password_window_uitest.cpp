@@ -81,6 +81,10 @@ class PasswordWindowTest : public QObject {
     gate.Check(LockedPart::kPeriod, [&] { ++opened; });
     // A second request while the prompt is up shares it.
     gate.Check(LockedPart::kDiary, [&] { ++opened; });
+    // Each waiting part is told while the prompt is up, no other.
+    QVERIFY(gate.Pending(LockedPart::kPeriod));
+    QVERIFY(gate.Pending(LockedPart::kDiary));
+    QVERIFY(!gate.Pending(LockedPart::kTelephone));
     PasswordWindow* prompt = gate.prompt();
     QCOMPARE(prompt->access_field(LockedPart::kPeriod)->text(),
              U("2026/11/01 08:00:00"));
@@ -91,6 +95,8 @@ class PasswordWindowTest : public QObject {
     QTest::keyClick(prompt->password_field(), Qt::Key_Return);
     FlushEvents();
     QCOMPARE(opened, 0);
+    // A wrong answer ends the wait as well.
+    QVERIFY(!gate.Pending(LockedPart::kDiary));
     QCOMPARE(w.messages.texts().back(), std::string("パスワードが違います。"));
     QVERIFY(w.messages.shown().back().request.buttons ==
             MessageButtons::kCancel);
@@ -103,6 +109,7 @@ class PasswordWindowTest : public QObject {
     gate.prompt()->Open();
     FlushEvents();
     QCOMPARE(opened, 2);
+    QVERIFY(!gate.Pending(LockedPart::kPeriod));
     QCOMPARE(w.settings.ReadString("Password", "Period", ""),
              std::string("2026/12/10 10:30:00"));
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSizePolicy>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -133,34 +135,12 @@ void DiaryWindow::BuildUi() {
   connect(pane_, &RichTextPane::FormatChanged, this,
           [this] { MarkModified(); });
   editor_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(
-      editor_, &QTextEdit::customContextMenuRequested, this,
-      [this](const QPoint& at) {
-        QMenu menu;
-        QMenu* picture = menu.addMenu(U("画像"));
-        picture->addAction(U("表示"), this, [this] { TogglePicture(); });
-        picture->addAction(U("開く(&O)"), this, [this] { ChoosePicture(); });
-        menu.addSeparator();
-        menu.addAction(U("切り抜き(&T)"), editor_, &QTextEdit::cut);
-        menu.addAction(U("コピー(&C)"), editor_, &QTextEdit::copy);
-        menu.addAction(U("貼り付け(&P)"), editor_, &QTextEdit::paste);
-        menu.addAction(U("すべてを選択(&S)"), editor_, &QTextEdit::selectAll);
-        menu.addAction(U("やり直し(&U)"), editor_, &QTextEdit::undo);
-        menu.addSeparator();
-        menu.addAction(U("検索"), this, [this] { OpenFind(); });
-        menu.addAction(U("置換"), this, [this] { OpenReplace(); });
-        menu.addAction(U("印刷"), this, [this] { Print(); });
-        menu.addSeparator();
-        QAction* ro = menu.addAction(U("読み取り専用"), this, [this] {
-          SetReadOnly(!read_only_);
-          MarkModified();
-        });
-        ro->setCheckable(true);
-        ro->setChecked(read_only_);
-        menu.addSeparator();
-        menu.addAction(U("閉じる"), this, &QWidget::close);
-        menu.exec(editor_->viewport()->mapToGlobal(at));
-      });
+  connect(editor_, &QTextEdit::customContextMenuRequested, this,
+          [this](const QPoint& at) {
+            QMenu* menu = CreateContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(editor_->viewport()->mapToGlobal(at));
+          });
   connect(editor_->document(), &QTextDocument::contentsChanged, this,
           [this] { MarkModified(); });
   pages_->addWidget(pane_);
@@ -173,11 +153,102 @@ void DiaryWindow::BuildUi() {
   shortcut("Ctrl+P", &DiaryWindow::Print);
   picture_view_ = Named(new QLabel, "画像表示");
   picture_view_->setAlignment(Qt::AlignCenter);
+  // Any picture fits the window; the label never grows it.
+  picture_view_->setMinimumSize(1, 1);
+  picture_view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   pages_->addWidget(picture_view_);
   layout->addWidget(pages_, 1);
   status_ = Named(new QStatusBar, "状態");
   status_->setSizeGripEnabled(false);
   layout->addWidget(status_);
+}
+
+QMenu* DiaryWindow::CreateContextMenu() {
+  auto* menu = new QMenu(this);
+  QMenu* picture = Named(menu->addMenu(U("画像")), "画像");
+  QAction* shown =
+      picture->addAction(U("表示"), this, [this] { TogglePicture(); });
+  shown->setCheckable(true);
+  shown->setChecked(picture_shown());
+  picture->addAction(U("開く(&O)"), this, [this] { ChoosePicture(); });
+  QAction* stretch = picture->addAction(U("窓サイズ"), this, [this] {
+    SetPictureStretched(!picture_stretched());
+  });
+  stretch->setCheckable(true);
+  stretch->setChecked(picture_stretched());
+  menu->addSeparator();
+  menu->addAction(U("切り抜き(&T)"), editor_, &QTextEdit::cut);
+  menu->addAction(U("コピー(&C)"), editor_, &QTextEdit::copy);
+  menu->addAction(U("貼り付け(&P)"), editor_, &QTextEdit::paste);
+  menu->addAction(U("すべてを選択(&S)"), editor_, &QTextEdit::selectAll);
+  menu->addAction(U("やり直し(&U)"), editor_, &QTextEdit::undo);
+  menu->addSeparator();
+  QMenu* attributes =
+      Named(menu->addMenu(U("基本属性の設定")), "基本属性の設定");
+  attributes->addAction(U("フォント色"), this,
+                        [this] { ChoosePageColor(false); });
+  attributes->addAction(U("背景色"), this, [this] { ChoosePageColor(true); });
+  QAction* ro = attributes->addAction(U("読み取り専用"), this, [this] {
+    SetReadOnly(!read_only_);
+    MarkModified();
+  });
+  ro->setCheckable(true);
+  ro->setChecked(read_only_);
+  menu->addSeparator();
+  menu->addAction(U("検索"), this, [this] { OpenFind(); });
+  menu->addAction(U("置換"), this, [this] { OpenReplace(); });
+  menu->addAction(U("印刷"), this, [this] { Print(); });
+  menu->addSeparator();
+  menu->addAction(U("閉じる"), this, &QWidget::close);
+  return menu;
+}
+
+void DiaryWindow::ChoosePageColor(bool background) {
+  if (!session_) return;
+  const std::optional<int32_t>& now = background
+                                          ? session_->page().header.back_color
+                                          : session_->page().header.font_color;
+  const QColor start = now ? ColorFromValue(static_cast<ColorValue>(*now))
+                           : editor_->palette().color(
+                                 background ? QPalette::Base : QPalette::Text);
+  auto* dialog = new QColorDialog(start, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(background ? U("背景色") : U("フォント色"));
+  connect(dialog, &QColorDialog::colorSelected, this,
+          [this, background](const QColor& color) {
+            if (background) {
+              SetPageBackColor(color);
+            } else {
+              SetPageTextColor(color);
+            }
+          });
+  dialog->open();
+}
+
+void DiaryWindow::SetPageTextColor(const QColor& color) {
+  if (session_) SetPageColor(&session_->page().header.font_color, color);
+}
+
+void DiaryWindow::SetPageBackColor(const QColor& color) {
+  if (session_) SetPageColor(&session_->page().header.back_color, color);
+}
+
+void DiaryWindow::SetPageColor(std::optional<int32_t>* slot,
+                               const QColor& color) {
+  if (!color.isValid()) return;
+  *slot = static_cast<int32_t>(ValueFromColor(color));
+  ApplyColors();
+  MarkModified();
+}
+
+bool DiaryWindow::picture_stretched() const {
+  return picture_view_->hasScaledContents();
+}
+
+void DiaryWindow::SetPictureStretched(bool on) {
+  picture_view_->setScaledContents(on);
+  if (!picture_pixmap_.isNull()) picture_view_->setPixmap(picture_pixmap_);
+  MarkModified();
 }
 
 QString DiaryWindow::status() const { return status_->currentMessage(); }
@@ -308,7 +379,7 @@ bool DiaryWindow::FindFromTop(const QString& text) {
   LineFind find;
   const std::optional<TextHit> hit = find.Next(*editor_->document(), text);
   if (!hit) return false;
-  if (picture_shown()) pages_->setCurrentWidget(editor_);
+  if (picture_shown()) pages_->setCurrentWidget(pane_);
   QTextCursor cursor(editor_->document());
   cursor.setPosition(hit->position);
   cursor.setPosition(hit->position + hit->length, QTextCursor::KeepAnchor);
@@ -435,9 +506,13 @@ void DiaryWindow::OpenReplace() {
 }
 
 QStringList DiaryWindow::PrintHeaderLines() const {
-  return {U("【") + windowTitle() + U("】"),
-          U("【タイトル：") + title_->text() + U("】"),
-          U("【天気：") + weather_->text() + U("】"), QString()};
+  QStringList lines;
+  for (const std::string& line : DiaryPrintLines(
+           windowTitle().toStdString(), title_->text().toStdString(),
+           weather_->text().toStdString())) {
+    lines.append(Q(line));
+  }
+  return lines;
 }
 
 void DiaryWindow::Print() {
@@ -456,7 +531,7 @@ void DiaryWindow::Print() {
 
 void DiaryWindow::TogglePicture() {
   if (picture_shown()) {
-    pages_->setCurrentWidget(editor_);
+    pages_->setCurrentWidget(pane_);
     return;
   }
   std::error_code ec;
@@ -485,6 +560,7 @@ void DiaryWindow::SetPicture(const QString& path) {
   picture_loaded_ = false;
   MarkModified();
   picture_view_->clear();
+  picture_pixmap_ = QPixmap();
   std::error_code ec;
   if (!picture_.empty() && std::filesystem::is_regular_file(picture_, ec)) {
     LoadShownPicture();
@@ -496,9 +572,9 @@ void DiaryWindow::LoadShownPicture() {
   picture_loaded_ = true;
   LoadPicture(*services_.jpeg, Q(picture_), false, this, [this](QImage image) {
     if (image.isNull()) return;
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    picture_view_->setPixmap(pixmap);
-    picture_button_->setIcon(QIcon(pixmap.scaled(16, 16)));
+    picture_pixmap_ = QPixmap::fromImage(image);
+    picture_view_->setPixmap(picture_pixmap_);
+    picture_button_->setIcon(QIcon(picture_pixmap_.scaled(16, 16)));
   });
 }
 

@@ -5,10 +5,12 @@
 #define MIROKATA_NOTES_UI_DIARY_WINDOW_H_
 
 #include <QFileDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/services.h"
@@ -17,7 +19,9 @@
 #include "notes/diary_page.h"
 #include "notes/diary_session.h"
 
+class QColor;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -59,6 +63,14 @@ class DiaryWindow : public QWidget {
   void TogglePicture();
   void ChoosePicture();
   void SetPicture(const QString& path);
+  // Stretches the shown picture to the window, or shows it at its size.
+  void SetPictureStretched(bool on);
+  bool picture_stretched() const;
+  // The page's own text and background colours (the page attributes).
+  void SetPageTextColor(const QColor& color);
+  void SetPageBackColor(const QColor& color);
+  // The editor's context menu, new each time; the caller owns it.
+  QMenu* CreateContextMenu();
   // The find and replace dialogs, and printing with the page's lines above.
   void OpenFind();
   void OpenReplace();
@@ -92,6 +104,8 @@ class DiaryWindow : public QWidget {
   void ExportTo(const QString& path);
   void LoadShownPicture();
   void MarkModified();
+  void ChoosePageColor(bool background);
+  void SetPageColor(std::optional<int32_t>* slot, const QColor& color);
 
   Services services_;
   std::string folder_;
@@ -110,6 +124,7 @@ class DiaryWindow : public QWidget {
   RichTextPane* pane_ = nullptr;
   RichTextEditor* editor_ = nullptr;
   QLabel* picture_view_ = nullptr;
+  QPixmap picture_pixmap_;
   QPushButton* picture_button_ = nullptr;
   QPushButton* delete_button_ = nullptr;
   QStatusBar* status_ = nullptr;

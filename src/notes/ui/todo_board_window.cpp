@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -122,13 +121,7 @@ TodoBoardWindow::~TodoBoardWindow() { *alive_ = false; }
 
 void TodoBoardWindow::BuildWidgets() {
   model_ = new TodoTreeModel(&store_.tree(), this);
-  QStyle* look = style();
-  model_->SetImages({look->standardIcon(QStyle::SP_DirClosedIcon),
-                     look->standardIcon(QStyle::SP_DirOpenIcon),
-                     look->standardIcon(QStyle::SP_FileIcon),
-                     look->standardIcon(QStyle::SP_FileIcon),
-                     look->standardIcon(QStyle::SP_TrashIcon),
-                     look->standardIcon(QStyle::SP_DialogDiscardButton)});
+  model_->SetImages(DrawnTodoTreeImages());
   tree_ = Named(new TodoTreeView, "ToDo項目");
   tree_->setModel(model_);
   tree_->setHeaderHidden(true);
@@ -181,8 +174,14 @@ void TodoBoardWindow::BuildWidgets() {
   connect(delete_, &QPushButton::clicked, this, &TodoBoardWindow::EmptyTrash);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TodoBoardWindow::CurrentChanged);
-  connect(tree_, &TodoTreeView::GotFocus, this, [this] { SaveNote(false); });
-  connect(pane_, &TodoNotePane::Left, this, [this] { SaveNote(false); });
+  // Focus moves while the window is being taken down (its widgets go
+  // after its own destructor) find nothing to save.
+  connect(tree_, &TodoTreeView::GotFocus, this, [this, alive = alive_] {
+    if (*alive) SaveNote(false);
+  });
+  connect(pane_, &TodoNotePane::Left, this, [this, alive = alive_] {
+    if (*alive) SaveNote(false);
+  });
   connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     model_->SetExpanded(index, true);
   });
@@ -261,8 +260,9 @@ void TodoBoardWindow::ShowNode(size_t position) {
     if (shown_.writable()) {
       pane_->LoadNote(shown_.data);
     } else {
-      // What cannot be read is never shown for editing, so never written.
-      pane_->ShowReadOnly({});
+      // What cannot be read is never shown for editing, so never written;
+      // the area says why it is empty.
+      pane_->ShowReadOnly({QString::fromStdString(NoteLoadProblem(shown_))});
     }
     shown_.data.clear();
     return;

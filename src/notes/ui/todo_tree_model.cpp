@@ -3,11 +3,85 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <string>
 
 #include "platform/text_codec.h"
 
 namespace mirokata {
+namespace {
+
+QPixmap Canvas() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+QPixmap Folder(bool open) {
+  QPixmap pixmap = Canvas();
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QColor edge(128, 96, 0);
+  p.setPen(edge);
+  p.setBrush(QColor(232, 184, 48));
+  p.drawPolygon(QPolygon({{1, 3}, {6, 3}, {7, 4}, {14, 4}, {14, 13}, {1, 13}}));
+  if (open) {
+    p.setBrush(QColor(255, 224, 120));
+    p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+  } else {
+    p.setPen(QColor(255, 232, 150));
+    p.drawLine(2, 6, 13, 6);
+  }
+  return pixmap;
+}
+
+QPixmap Page(bool pencil) {
+  QPixmap pixmap = Canvas();
+  QPainter p(&pixmap);
+  p.setPen(QColor(64, 64, 64));
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygon({{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}));
+  p.drawPolyline(QPolygon({{10, 1}, {10, 4}, {13, 4}}));
+  p.setPen(QColor(0, 0, 160));
+  for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, pencil ? 8 : 11, y);
+  if (pencil) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(160, 0, 0), 1));
+    p.setBrush(QColor(230, 60, 40));
+    p.drawPolygon(
+        QPolygonF({{15.5, 6}, {9.5, 12}, {8, 15}, {11, 13.5}, {15.5, 9}}));
+  }
+  return pixmap;
+}
+
+QPixmap Bin(bool full) {
+  QPixmap pixmap = Canvas();
+  QPainter p(&pixmap);
+  if (full) {
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 5, 6);
+    p.setBrush(QColor(255, 255, 180));
+    p.drawRect(7, 2, 5, 5);
+  }
+  p.setPen(QColor(48, 48, 48));
+  p.setBrush(QColor(150, 150, 160));
+  p.drawRect(2, 4, 11, 2);
+  p.setBrush(QColor(190, 190, 200));
+  p.drawPolygon(QPolygon({{3, 6}, {12, 6}, {11, 14}, {4, 14}}));
+  p.setPen(QColor(110, 110, 120));
+  for (int x = 5; x <= 10; x += 2) p.drawLine(x, 8, x, 12);
+  return pixmap;
+}
+
+}  // namespace
+
+std::array<QIcon, 6> DrawnTodoTreeImages() {
+  return {QIcon(Folder(false)), QIcon(Folder(true)), QIcon(Page(false)),
+          QIcon(Page(true)),    QIcon(Bin(false)),   QIcon(Bin(true))};
+}
 
 TodoTreeModel::TodoTreeModel(TodoTree* tree, QObject* parent)
     : QAbstractItemModel(parent), tree_(tree) {

@@ -17,6 +17,11 @@ namespace mirokata {
 
 inline constexpr char kTodoNodeMime[] = "application/x-mirokata-todo-node";
 
+// The board's six tree images, drawn here so that every desktop theme shows
+// the same folders, pages and bin: closed category, open category, note,
+// selected note (a pencil on it), empty trash, trash with notes.
+std::array<QIcon, 6> DrawnTodoTreeImages();
+
 class TodoTreeModel : public QAbstractItemModel {
   Q_OBJECT
 

@@ -6,6 +6,8 @@
 #include <QTextDocumentFragment>
 #include <memory>
 
+#include "richtext/text_document_rtf_qt.h"
+
 namespace mirokata {
 
 void PrintDocumentCopy(const QTextDocument& document, QPrinter& printer,
@@ -24,6 +26,7 @@ void PrintDocumentCopy(const QTextDocument& document, QPrinter& printer,
   QTextCursor all(copy.get());
   all.select(QTextCursor::Document);
   cursor.insertFragment(QTextDocumentFragment(all));
+  WriteOutListMarkers(&page);
   page.print(&printer);
 }
 

@@ -51,6 +51,13 @@ class RichTextEditor : public QTextEdit {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
 
+ protected:
+  // Text being composed shows black on white, underlined; the clause being
+  // converted white on navy, whatever the input method asks.
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  // Draws the numbers of lists that start elsewhere than 1.
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void SubstituteFacesOfDocument();
 

@@ -1,5 +1,6 @@
 #include "richtext/ui/ruler_widget.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -14,7 +15,6 @@ namespace mirokata {
 namespace {
 
 constexpr int kHalf = kRulerMarkerWidth / 2;
-constexpr int kTickSpacing = 48;  // a tab of eight average characters
 
 }  // namespace
 
@@ -78,8 +78,13 @@ void RulerWidget::paintEvent(QPaintEvent*) {
   p.setPen(palette().color(QPalette::Mid));
   p.drawLine(0, half, width(), half);
   p.setPen(palette().color(QPalette::WindowText));
-  for (int x = 6 + kTickSpacing; x < width(); x += kTickSpacing)
-    p.drawLine(x, half - 4, x, half + 4);
+  const QFontMetrics metrics(font());
+  const int bar = metrics.horizontalAdvance(QChar('|'));
+  const int baseline =
+      (kRulerHeight + metrics.ascent() - metrics.descent()) / 2;
+  for (int x : RulerTickPositions(metrics.averageCharWidth(), bar, width())) {
+    p.drawText(x, baseline, QString(QChar('|')));
+  }
   p.setBrush(palette().color(QPalette::WindowText));
   const QRect first = MarkerRect(Marker::kFirst);
   p.drawPolygon(

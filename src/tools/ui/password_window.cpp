@@ -251,6 +251,14 @@ void PasswordGate::Confirm(std::function<void(bool)> done) {
   Ask(Waiting{std::nullopt, std::move(done)});
 }
 
+bool PasswordGate::Pending(LockedPart part) const {
+  if (!prompt_) return false;
+  for (const Waiting& w : waiting_) {
+    if (w.part == part) return true;
+  }
+  return false;
+}
+
 void PasswordGate::Ask(Waiting waiting) {
   waiting_.push_back(std::move(waiting));
   if (prompt_) {

@@ -84,6 +84,9 @@ class PasswordGate {
   void Confirm(std::function<void(bool)> done);
 
   PasswordWindow* prompt() const { return prompt_; }
+  // Whether a request for `part` waits at the prompt now; false again once
+  // it is answered, right or wrong.
+  bool Pending(LockedPart part) const;
 
  private:
   struct Waiting {
