@@ -219,7 +219,7 @@ FakeDavServer::Script MemoryCalendar(std::map<QByteArray, QByteArray>* store) {
   return [store](const FakeRequest& r) {
     FakeAnswer a;
     if (r.method == "PROPFIND" && r.headers.value("depth") == "0") {
-      return Multistatus(kCollectionAnswer);
+      return FakeMultistatus(kFakeCollectionAnswer);
     }
     if (r.method == "PROPFIND") {
       QByteArray body =
@@ -231,7 +231,7 @@ FakeDavServer::Script MemoryCalendar(std::map<QByteArray, QByteArray>* store) {
                 "\"</d:getetag><d:resourcetype/></d:prop><d:status>HTTP/1.1 "
                 "200 OK</d:status></d:propstat></d:response>";
       }
-      return Multistatus(body + "</d:multistatus>");
+      return FakeMultistatus(body + "</d:multistatus>");
     }
     if (r.method == "PUT") {
       (*store)[r.path] = r.body;
@@ -302,18 +302,18 @@ TEST_F(SyncRunTest, KnownCalendarIsAskedForItsChangesAtOnce) {
   FakeDavServer server([&](const FakeRequest& r) {
     FakeAnswer a;
     if (r.method == "PROPFIND") {
-      QByteArray body = kCollectionAnswer;
+      QByteArray body = kFakeCollectionAnswer;
       body.replace("<c:calendar/></d:resourcetype>",
                    "<c:calendar/></d:resourcetype><d:sync-token>t1"
                    "</d:sync-token>");
-      return Multistatus(body);
+      return FakeMultistatus(body);
     }
     if (r.method == "REPORT") {
       if (refuse_token && r.body.contains(">t1<")) {
         a.status = 403;
         return a;
       }
-      return Multistatus(
+      return FakeMultistatus(
           "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">"
           "<d:sync-token>t1</d:sync-token></d:multistatus>");
     }
