@@ -16,11 +16,53 @@ import tempfile
 import time
 
 
+def start_keyring():
+    """Gives the session an unlocked keyring of its own, as a logged-in
+    desktop has. Otherwise the bus starts the user's keyring daemon on the
+    first password, and its "create a keyring" prompt takes the focus."""
+    daemon = shutil.which("gnome-keyring-daemon")
+    if not daemon:
+        return
+    home = tempfile.mkdtemp(prefix="mirokata_keyring_")
+    run = os.path.join(home, "run")
+    os.mkdir(run, 0o700)
+    env = dict(os.environ, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_RUNTIME_DIR=run, XDG_CACHE_HOME=os.path.join(home, "cache"))
+    env.pop("GNOME_KEYRING_CONTROL", None)
+    process = subprocess.Popen(
+        [daemon, "--foreground", "--unlock", "--components=secrets"],
+        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL, env=env)
+    process.stdin.write(b"mirokata-test")
+    process.stdin.close()
+    for _ in range(100):
+        owned = subprocess.run(
+            ["dbus-send", "--session", "--print-reply",
+             "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner",
+             "string:org.freedesktop.secrets"],
+            capture_output=True, text=True).stdout
+        if "boolean true" in owned:
+            break
+        time.sleep(0.1)
+
+    def stop():
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+        shutil.rmtree(home, ignore_errors=True)
+    import atexit
+    atexit.register(stop)
+
+
 def enter_session(script, more_tools=()):
     """Runs `script` again inside a D-Bus session, or exits with SKIP when
     there is no display or a tool (of `more_tools` too) is missing. Returns
     inside the session."""
     if "--inner" in sys.argv:
+        start_keyring()
         return
     display = os.environ.get("MIROKATA_TEST_DISPLAY") or os.environ.get(
         "DISPLAY")

@@ -103,8 +103,21 @@ class Program:
         time.sleep(1)
 
 
+def plain_root():
+    """Clears the root window to black: another program on the shared
+    display may have left a wallpaper of the very colour counted here."""
+    from Xlib import display as xdisplay
+    d = xdisplay.Display()
+    screen = d.screen()
+    screen.root.change_attributes(background_pixel=screen.black_pixel)
+    screen.root.clear_area()
+    d.sync()
+    d.close()
+
+
 def blue_pixels(name):
     """Pixels of the grid's entry colour on the screen."""
+    plain_root()
     path = os.path.join(tempfile.gettempdir(), "mirokata_sync_%d.png"
                         % os.getpid())
     subprocess.run(["import", "-window", "root", path], check=True)
